@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QString>
+
 #include <compare>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace velor {
 
@@ -17,8 +21,14 @@ public:
         a.m_units = units;
         return a;
     }
-    // Rounds half to even to the nearest unit.
+    // Rounds half to even to the nearest unit, on the shortest decimal text of the value, so
+    // that 1.00015 (stored as 1.000149999…) becomes 1.0002 as a user reading it expects.
+    // NaN gives zero; values beyond the range saturate.
     static Amount fromDouble(double value);
+    // Plain decimal text: optional sign, digits with at most one "." or "," and an optional
+    // exponent; no blanks, no grouping. Rounds half to even beyond the fourth decimal.
+    // Empty when the text is not such a number or does not fit.
+    static std::optional<Amount> parse(std::string_view text);
 
     constexpr std::int64_t units() const { return m_units; }
     double toDouble() const { return static_cast<double>(m_units) / Scale; }
@@ -36,6 +46,17 @@ public:
         return *this;
     }
     constexpr auto operator<=>(const Amount&) const = default;
+
+    // Price × quantity, where the quantity also has four decimals; half to even on the unit.
+    Amount multiplied(Amount factor) const;
+    constexpr Amount multiplied(std::int64_t factor) const { return fromUnits(m_units * factor); }
+    // Half to even at the given number of decimals (0 to 4).
+    Amount rounded(int decimals) const;
+
+    // "#,##0.00" as shown on screen: "." groups thousands, "," separates the decimals
+    // ("1.234,50", "-0,75"). Rounds half away from zero like the usual display format, and
+    // never shows a minus sign before a value that reads as zero.
+    QString toDisplay(int decimals = 2) const;
 
 private:
     std::int64_t m_units = 0;

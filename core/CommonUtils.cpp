@@ -3,15 +3,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QNetworkInterface>
 #include <QProcess>
-#include <QSettings>
 #include <QTimeZone>
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -38,6 +38,18 @@ const QString LowerLetters = QStringLiteral("abcçdefgğhıijklmnoöprsştuüvyz
 
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
+}
+
+// The value of text[from, from + count) when it is all ASCII digits (no sign, no blanks),
+// else -1.
+int digitsValue(const QString& text, qsizetype from, qsizetype count) {
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (!isDigit(text[i]))
+            return -1;
+        value = value * 10 + (text[i].unicode() - '0');
+    }
+    return value;
 }
 
 QDateTime dayStart(const QDate& d) {
@@ -174,7 +186,7 @@ QString ReplyValue(const QString& reply, const QString& name) {
             end = text.size();
         const QStringView item = QStringView(text).mid(start, end - start);
         if (item.startsWith(prefix))
-            return trimControl(item.mid(prefix.size()).toString());
+            return trimControl(item.mid(item.indexOf(u'=') + 1).toString());
         if (end == text.size())
             break;
         start = end + 1;
@@ -203,7 +215,11 @@ QStringList SplitByChar(const QString& text, QChar separator) {
 }
 
 std::int64_t ToUnixSeconds(const QDateTime& localDateTime) {
-    // The wall-clock fields are counted as they stand: no time-zone shift either way.
+    if (!localDateTime.date().isValid())
+        return 0;
+    // The wall-clock fields are counted as they stand: no time-zone shift either way. They are
+    // read even from a local time that falls into a daylight-saving gap, which Qt reports as
+    // invalid but keeps, so a value read from the wire goes back unchanged.
     const QDateTime asUtc(localDateTime.date(), localDateTime.time(), QTimeZone::utc());
     const std::int64_t ms = asUtc.toMSecsSinceEpoch();
     return static_cast<std::int64_t>(std::llround(static_cast<double>(ms) / 1000.0));
@@ -215,95 +231,37 @@ QDateTime FromUnixSeconds(std::int64_t seconds) {
 }
 
 velor::Amount ParseAmount(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    bool negative = false;
-    if (i < n && (t[i] == u'-' || t[i] == u'+')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
-    // Digits of the mantissa, with the position of the decimal point.
-    QString digits;
-    qsizetype pointAt = -1;
-    for (; i < n; ++i) {
-        const QChar c = t[i];
-        if (isDigit(c))
-            digits += c;
-        else if ((c == u'.' || c == u',') && pointAt < 0)
-            pointAt = digits.size();
-        else
-            break;
-    }
-    if (digits.isEmpty())
-        throw ConversionError("'" + text.toStdString() + "' is not a valid number");
-    int exponent = 0;
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < n && (t[i] == u'-' || t[i] == u'+')) {
-            expNegative = t[i] == u'-';
-            ++i;
-        }
-        const qsizetype expStart = i;
-        while (i < n && isDigit(t[i]) && i - expStart < 6)
-            exponent = exponent * 10 + (t[i++].unicode() - '0');
-        if (i == expStart)
-            throw ConversionError("'" + text.toStdString() + "' is not a valid number");
-        if (expNegative)
-            exponent = -exponent;
-    }
-    if (i != n)
-        throw ConversionError("'" + text.toStdString() + "' is not a valid number");
-    if (pointAt < 0)
-        pointAt = digits.size();
-    // Units of 1/10000: shift the point four places (plus the exponent) to the right.
-    const qsizetype intLen = pointAt + exponent + 4;
-    if (intLen > digits.size() + 19)
-        throw ConversionError("'" + text.toStdString() + "' is out of range");
-    __int128 units = 0;
-    constexpr __int128 limit = std::numeric_limits<std::int64_t>::max();
-    for (qsizetype k = 0; k < intLen; ++k) {
-        units = units * 10 + (k < digits.size() ? digits[k].unicode() - '0' : 0);
-        if (units > limit)
-            throw ConversionError("'" + text.toStdString() + "' is out of range");
-    }
-    // Round half to even on the digits beyond the fourth decimal.
-    if (intLen >= 0 && intLen < digits.size()) {
-        const int first = digits[intLen].unicode() - '0';
-        bool restNonZero = false;
-        for (qsizetype k = intLen + 1; k < digits.size(); ++k)
-            restNonZero = restNonZero || digits[k] != u'0';
-        if (first > 5 || (first == 5 && (restNonZero || (units & 1))))
-            ++units;
-    }
-    if (units > limit)
-        throw ConversionError("'" + text.toStdString() + "' is out of range");
-    const auto value = static_cast<std::int64_t>(units);
-    return velor::Amount::fromUnits(negative ? -value : value);
+    // Non-Latin-1 characters become "?", which no number contains.
+    const QByteArray latin = text.trimmed().toLatin1();
+    if (const auto amount = velor::Amount::parse(std::string_view(latin.constData(), latin.size())))
+        return *amount;
+    throw ConversionError("'" + text.toStdString() + "' is not a valid amount");
 }
 
 QString AmountToWire(double value) {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    QString s = QString::number(value, 'g', 15);
-    if (s.contains(u'e')) {
-        // Keep the plain form: the service reads no exponents.
-        const int magnitude =
-            value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
-        const int decimals = std::clamp(14 - magnitude, 0, 340);
-        s = QString::number(value, 'f', decimals);
-        if (s.contains(u'.')) {
-            while (s.endsWith(u'0'))
-                s.chop(1);
-            if (s.endsWith(u'.'))
-                s.chop(1);
-        }
+    // 15 significant digits in scientific form, then written out plainly: the service reads
+    // no exponents, and 'g' would switch to one for large and small values.
+    const QString sci = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde±XX
+    const qsizetype e = sci.indexOf(u'e');
+    QString digits = sci.left(1) + sci.mid(2, e - 2);
+    const int exponent = sci.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    if (digits == u"0")
+        return QStringLiteral("0");
+    QString s;
+    if (exponent >= 0) {
+        const qsizetype intLen = exponent + 1;
+        if (digits.size() <= intLen)
+            s = digits + QString(intLen - digits.size(), u'0');
+        else
+            s = digits.left(intLen) + u',' + digits.mid(intLen);
+    } else {
+        s = QStringLiteral("0,") + QString(-exponent - 1, u'0') + digits;
     }
-    if (s == u"-0")
-        s = QStringLiteral("0");
-    s.replace(u'.', u',');
-    return s;
+    return value < 0 ? u'-' + s : s;
 }
 
 QString AmountToWire(velor::Amount value) {
@@ -446,7 +404,8 @@ QString LikeFilter(const QString& field, const QString& words) {
                 out += QStringLiteral("*' and ") + field + QStringLiteral(" like '*");
             inBlanks = true;
         } else {
-            out += c;
+            // A typed quote stays inside the quoted text instead of ending it.
+            out += c == u'\'' ? QStringLiteral("''") : QString(c);
             inBlanks = false;
         }
     }
@@ -480,11 +439,10 @@ bool IsValidEmail(const QString& text) {
 bool IsValidDateText(const QString& text) {
     if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
         return false;
-    bool okD = false, okM = false, okY = false;
-    const int d = text.mid(0, 2).toInt(&okD);
-    const int m = text.mid(3, 2).toInt(&okM);
-    const int y = text.mid(6, 4).toInt(&okY);
-    if (!okD || !okM || !okY || m < 1 || m > 12 || y < 1)
+    const int d = digitsValue(text, 0, 2);
+    const int m = digitsValue(text, 3, 2);
+    const int y = digitsValue(text, 6, 4);
+    if (d < 0 || m < 1 || m > 12 || y < 1)
         return false;
     return d >= 1 && d <= QDate(y, m, 1).daysInMonth() && QDate(y, m, d).isValid();
 }
@@ -492,11 +450,10 @@ bool IsValidDateText(const QString& text) {
 bool IsValidTimeText(const QString& text) {
     if (text.size() != 8 || text[2] != u':' || text[5] != u':')
         return false;
-    bool okH = false, okM = false, okS = false;
-    const int h = text.mid(0, 2).toInt(&okH);
-    const int m = text.mid(3, 2).toInt(&okM);
-    const int s = text.mid(6, 2).toInt(&okS);
-    return okH && okM && okS && h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60;
+    const int h = digitsValue(text, 0, 2);
+    const int m = digitsValue(text, 3, 2);
+    const int s = digitsValue(text, 6, 2);
+    return h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60;
 }
 
 QString DaysLeftText(const QDate& from, const QDate& to) {
@@ -504,10 +461,16 @@ QString DaysLeftText(const QDate& from, const QDate& to) {
         return QStringLiteral("Bugün");
     QDate lo = std::min(from, to);
     const QDate hi = std::max(from, to);
-    const auto years = static_cast<int>(std::floor(lo.daysTo(hi) / 365.25));
+    // The average year and month lengths can reach past hi (1 July + 2 months > 31 August);
+    // stepping back keeps the day count from going negative ("2 ay -1 gün").
+    auto years = static_cast<int>(std::floor(lo.daysTo(hi) / 365.25));
+    while (years > 0 && lo.addYears(years) > hi)
+        --years;
     if (years > 0)
         lo = lo.addYears(years);
-    const auto months = static_cast<int>(std::floor(lo.daysTo(hi) / 30.4375));
+    auto months = static_cast<int>(std::floor(lo.daysTo(hi) / 30.4375));
+    while (months > 0 && lo.addMonths(months) > hi)
+        --months;
     if (months > 0)
         lo = lo.addMonths(months);
     const qint64 days = lo.daysTo(hi);
@@ -583,11 +546,21 @@ QString ShortcutTarget(const QString& fileName) {
         return QStringLiteral("NOT a shortuct by extension!");
     return QFileInfo(fileName).symLinkTarget();
 #else
-    // A desktop entry is this platform's shell link.
+    // A desktop entry is this platform's shell link: its target is the program its Exec line
+    // starts. Read by hand, since an INI reader takes its commas and semicolons for syntax.
     if (suffix != u".DESKTOP")
         return QStringLiteral("NOT a shortuct by extension!");
-    QSettings entry(fileName, QSettings::IniFormat);
-    const QString exec = entry.value(QStringLiteral("Desktop Entry/Exec")).toString();
-    return QProcess::splitCommand(exec).value(0);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inEntry = line == u"[Desktop Entry]";
+        else if (inEntry && line.startsWith(u"Exec="))
+            return QProcess::splitCommand(line.mid(5)).value(0);
+    }
+    return {};
 #endif
 }

@@ -36,9 +36,11 @@ QString ReplyValue(const QString& reply, const QString& name);
 void SplitByChar(const QString& text, QChar separator, QStringList& list);
 QStringList SplitByChar(const QString& text, QChar separator);
 // Seconds since 1970-01-01 counted on the local wall clock, with no time-zone shift.
+// An invalid date gives 0.
 std::int64_t ToUnixSeconds(const QDateTime& localDateTime);
 QDateTime FromUnixSeconds(std::int64_t seconds);
-// Reads "12.5" or "12,5"; throws ConversionError for anything that is not a number.
+// Reads "12.5" or "12,5" (blanks around allowed, exponent allowed), rounding half to even
+// beyond four decimals; throws ConversionError for anything else, the empty text included.
 velor::Amount ParseAmount(const QString& text);
 // An amount as sent: 15 significant digits, trailing zeros dropped, "," separator.
 QString AmountToWire(double value);
@@ -61,7 +63,7 @@ std::pair<QDateTime, QDateTime> DateRangePreset(const QString& key);
 std::pair<QDateTime, QDateTime> DateRangePreset(const QString& key, const QDate& today);
 // Mode 1: to upper case; any other mode: to lower case. Single quotes become double quotes.
 QString TurkishCase(const QString& text, int mode);
-// One "like '*word*'" clause per word, joined by "and".
+// One "like '*word*'" clause per word, joined by "and"; a quote in the words is doubled.
 QString LikeFilter(const QString& field, const QString& words);
 bool IsValidEmail(const QString& text);
 bool IsValidDateText(const QString& text);
