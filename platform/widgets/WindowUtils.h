@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+// Window helpers shared by every screen.
+
+// The text, or its longest start that still fits with "..." after it, measured in the font.
+QString FitText(const QString& text, const QFont& font, int maxWidth);
+// Measured in the label's font.
+QString FitText(const QString& text, const QWidget* label, int maxWidth);
+
+// Top-left corner that centres a rectangle of `size` over `owner`; halves round toward zero.
+QPoint CenterOverPosition(QSize size, const QRect& owner);
+// Centres the window over the owner window (frames included for top-level windows).
+void CenterOver(QWidget* window, const QWidget* owner);
+
+// Keys that move or modify rather than change content: Tab, Enter, Shift, Ctrl, Alt,
+// Caps Lock, Esc, Page Up/Down, End, Home, the arrows, Insert, F1-F12, Num Lock, Scroll Lock.
+bool IsNonEditingKey(int key);
+
+// Typing in a list starts its quick search: a printable character focuses the edit, replaces
+// its text and leaves the caret at the end. A consumed character becomes QChar() and the
+// result is true.
+bool StartTypingInto(QChar& character, QLineEdit* edit);
+// The same for a key press; the event is accepted when consumed.
+bool StartTypingInto(QKeyEvent* event, QLineEdit* edit);
+
+// While an Enter key is held down, processes events until it is released, and swallows that
+// release, so that the Enter that pressed a button does not reach the next window. Returns at
+// once when no Enter key is down.
+void WaitEnterRelease();
+// True while an Enter key is held down (as seen by the application's events).
+bool IsEnterDown();
+// Starts watching the Enter key; done by the first call of the two above, and by windows that
+// want the state known before their first button press.
+void TrackEnterKey();
