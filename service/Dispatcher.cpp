@@ -1,0 +1,132 @@
+#include "service/Dispatcher.h"
+
+#include "core/CommonUtils.h"
+#include "service/Schema.h"
+#include "service/Sessions.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+namespace velor::service {
+
+namespace {
+
+Response failure(int status) {
+    return Response{status, QByteArrayLiteral("0")};
+}
+
+bool isCarriedOver(Database& db, std::int64_t companyId) {
+    Statement st = db.prepare("SELECT devir IS NOT NULL FROM company WHERE id = ?");
+    st.bind(1, companyId);
+    return st.next() && st.integer(0) != 0;
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(const QString& dbPath, SecretBox secrets)
+    : m_db(std::make_unique<Database>(dbPath))
+    , m_secrets(std::move(secrets)) {
+    OpenSchema(*m_db);
+    OperationTable table;
+    AddSistemOperations(table);
+    AddFirmaOperations(table);
+    AddCardOperations(table);
+    AddMovementOperations(table);
+    AddReminderOperations(table);
+    AddCompanyDataOperations(table);
+    for (const Operation& op : table)
+        m_operations.emplace(op.name, op);
+}
+
+Dispatcher::~Dispatcher() = default;
+
+Response Dispatcher::handle(const QByteArray& body) {
+    std::lock_guard lock(m_mutex);
+    try {
+        return run(body);
+    } catch (const Refusal& refusal) {
+        return failure(refusal.kind());
+    } catch (const DatabaseError& error) {
+        qWarning("velor-service: store error: %s", error.what());
+        return failure(500);
+    } catch (const std::exception& error) {
+        qWarning("velor-service: request failed: %s", error.what());
+        return failure(500);
+    }
+}
+
+Response Dispatcher::run(const QByteArray& body) {
+    const Fields params = ParseForm(body);
+    const QByteArray* name = params.find("islem");
+    if (!name)
+        throw Refusal(Refusal::BadInput, "no operation");
+    const auto it = m_operations.find(name->toStdString());
+    if (it == m_operations.end())
+        throw Refusal(Refusal::NotFound, "unknown operation");
+    const Operation& op = it->second;
+
+    CallContext ctx(*m_db, params, m_secrets);
+    ctx.now = ToUnixSeconds(QDateTime::currentDateTime());
+    if (op.access != Access::Anyone) {
+        const QByteArray* token = params.find("sess_id");
+        const auto session =
+            token ? FindSession(*m_db, *token, QDateTime::currentSecsSinceEpoch()) : std::nullopt;
+        if (!session)
+            throw Refusal(Refusal::Forbidden, "no live session");
+        ctx.sessionKey = session->key;
+        ctx.accountId = session->accountId;
+        ctx.companyId = session->companyId;
+        if (op.access == Access::Company || op.access == Access::CompanyWrite) {
+            if (ctx.companyId == 0)
+                throw Refusal(Refusal::Forbidden, "no company chosen");
+            if (op.access == Access::CompanyWrite && isCarriedOver(*m_db, ctx.companyId))
+                throw Refusal(Refusal::ReadOnly, "the company's period is carried over");
+        }
+    }
+    return Response{200, op.handler(ctx)};
+}
+
+bool IsOwned(CallContext& ctx, Owned kind, std::int64_t id) {
+    if (id < 1)
+        return false;
+    const char* sql = nullptr;
+    switch (kind) {
+    case Owned::CariCard:
+        sql = "SELECT 1 FROM cari_card WHERE id = ? AND company_id = ?";
+        break;
+    case Owned::KasaCard:
+        sql = "SELECT 1 FROM kasa_card WHERE id = ? AND company_id = ?";
+        break;
+    case Owned::BankaCard:
+        sql = "SELECT 1 FROM banka_card WHERE id = ? AND company_id = ?";
+        break;
+    case Owned::Movement:
+        sql = "SELECT 1 FROM movement WHERE id = ? AND company_id = ?";
+        break;
+    case Owned::Reminder:
+        sql = "SELECT 1 FROM reminder WHERE id = ? AND company_id = ?";
+        break;
+    case Owned::Note:
+        sql = "SELECT 1 FROM note WHERE id = ? AND company_id = ?";
+        break;
+    case Owned::QuickText:
+        sql = "SELECT 1 FROM form_data WHERE id = ? AND company_id = ?";
+        break;
+    case Owned::Category:
+        sql = "SELECT 1 FROM category WHERE id = ? AND company_id = ?";
+        break;
+    case Owned::Layout:
+        sql = "SELECT 1 FROM report_layout WHERE id = ? AND company_id = ?";
+        break;
+    }
+    Statement st = ctx.db.prepare(sql);
+    st.bind(1, id).bind(2, ctx.companyId);
+    return st.next();
+}
+
+void RequireOwned(CallContext& ctx, Owned kind, std::int64_t id) {
+    if (!IsOwned(ctx, kind, id))
+        throw Refusal(Refusal::Forbidden, "record outside the session's company");
+}
+
+} // namespace velor::service

@@ -1,0 +1,224 @@
+#include "service/Ledger.h"
+
+#include "service/Database.h"
+
+namespace velor::service {
+
+namespace {
+
+bool isOneOf(const QString& tur, const char16_t* letters) {
+    if (tur.size() != 1)
+        return false;
+    for (const char16_t* p = letters; *p; ++p)
+        if (tur[0] == QChar(*p))
+            return true;
+    return false;
+}
+
+std::int64_t cariDebit(const MovementRecord& m) {
+    return IsCariDebitType(m.tur) ? m.borc : 0;
+}
+std::int64_t cariCredit(const MovementRecord& m) {
+    return IsCariCreditType(m.tur) ? m.alacak : 0;
+}
+
+// The account's last movement date follows from its movements; one index probe.
+void refreshCariDate(Database& db, std::int64_t cid) {
+    db.prepare("UPDATE cari_card SET starih = "
+               "IFNULL((SELECT MAX(tarih) FROM movement WHERE cid = ?1), 0) WHERE id = ?1")
+        .bind(1, cid)
+        .run();
+}
+
+// Adds `sign` times the movement's share to the totals of its cards.
+void applyEffect(Database& db, const MovementRecord& m, int sign) {
+    if (m.cid > 0) {
+        const std::int64_t debit = cariDebit(m), credit = cariCredit(m);
+        if (debit != 0 || credit != 0)
+            db.prepare("UPDATE cari_card SET borc = borc + ?, alacak = alacak + ? WHERE id = ?")
+                .bind(1, sign * debit)
+                .bind(2, sign * credit)
+                .bind(3, m.cid)
+                .run();
+    }
+    if (m.kid > 0) {
+        const std::int64_t in = IsKasaIncomeType(m.tur) ? m.alacak : 0;
+        const std::int64_t out = IsKasaExpenseType(m.tur) ? m.borc : 0;
+        if (in != 0 || out != 0)
+            db.prepare("UPDATE kasa_card SET gelir = gelir + ?, gider = gider + ? WHERE id = ?")
+                .bind(1, sign * in)
+                .bind(2, sign * out)
+                .bind(3, m.kid)
+                .run();
+    }
+    if (m.bid > 0) {
+        const std::int64_t in = IsBankaIncomeType(m.tur) ? m.alacak : 0;
+        const std::int64_t out = IsBankaExpenseType(m.tur) ? m.borc : 0;
+        if (in != 0 || out != 0)
+            db.prepare("UPDATE banka_card SET gelir = gelir + ?, gider = gider + ? WHERE id = ?")
+                .bind(1, sign * in)
+                .bind(2, sign * out)
+                .bind(3, m.bid)
+                .run();
+    }
+}
+
+void bindMovement(Statement& st, const MovementRecord& m) {
+    st.bindRef(1, m.cid)
+        .bindRef(2, m.kid)
+        .bindRef(3, m.bid)
+        .bind(4, m.tarih)
+        .bind(5, m.kod)
+        .bind(6, m.okod)
+        .bind(7, m.tur)
+        .bind(8, m.aciklama)
+        .bind(9, m.miktar)
+        .bind(10, m.bfiyat)
+        .bind(11, m.borc)
+        .bind(12, m.alacak);
+}
+
+} // namespace
+
+bool IsCariDebitType(const QString& tur) {
+    return isOneOf(tur, u"BOPRX");
+}
+bool IsCariCreditType(const QString& tur) {
+    return isOneOf(tur, u"ATUVY");
+}
+bool IsKasaIncomeType(const QString& tur) {
+    return isOneOf(tur, u"TC");
+}
+bool IsKasaExpenseType(const QString& tur) {
+    return isOneOf(tur, u"OD");
+}
+bool IsBankaIncomeType(const QString& tur) {
+    return isOneOf(tur, u"UVC");
+}
+bool IsBankaExpenseType(const QString& tur) {
+    return isOneOf(tur, u"PRD");
+}
+
+std::int64_t InsertMovement(Database& db, MovementRecord& m) {
+    Statement st = db.prepare(
+        "INSERT INTO movement (cid, kid, bid, tarih, kod, okod, tur, aciklama, miktar, bfiyat, "
+        "borc, alacak, renk, company_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    bindMovement(st, m);
+    st.bind(13, m.renk).bind(14, m.companyId);
+    st.run();
+    m.id = db.lastInsertId();
+    applyEffect(db, m, +1);
+    if (m.cid > 0)
+        refreshCariDate(db, m.cid);
+    return m.id;
+}
+
+void UpdateMovement(Database& db, const MovementRecord& before, const MovementRecord& after) {
+    applyEffect(db, before, -1);
+    {
+        Statement st = db.prepare(
+            "UPDATE movement SET cid = ?, kid = ?, bid = ?, tarih = ?, kod = ?, okod = ?, "
+            "tur = ?, aciklama = ?, miktar = ?, bfiyat = ?, borc = ?, alacak = ? WHERE id = ?");
+        bindMovement(st, after);
+        st.bind(13, before.id);
+        st.run();
+    }
+    applyEffect(db, after, +1);
+    if (before.cid > 0)
+        refreshCariDate(db, before.cid);
+    if (after.cid > 0 && after.cid != before.cid)
+        refreshCariDate(db, after.cid);
+}
+
+void DeleteMovement(Database& db, const MovementRecord& m) {
+    applyEffect(db, m, -1);
+    db.prepare("DELETE FROM movement WHERE id = ?").bind(1, m.id).run();
+    if (m.cid > 0)
+        refreshCariDate(db, m.cid);
+}
+
+std::optional<MovementRecord> LoadMovement(Database& db, std::int64_t companyId, std::int64_t id) {
+    Statement st =
+        db.prepare("SELECT IFNULL(cid, 0), IFNULL(kid, 0), IFNULL(bid, 0), tarih, kod, okod, tur, "
+                   "aciklama, miktar, bfiyat, borc, alacak, renk FROM movement "
+                   "WHERE id = ? AND company_id = ?");
+    st.bind(1, id).bind(2, companyId);
+    if (!st.next())
+        return std::nullopt;
+    MovementRecord m;
+    m.id = id;
+    m.companyId = companyId;
+    m.cid = st.integer(0);
+    m.kid = st.integer(1);
+    m.bid = st.integer(2);
+    m.tarih = st.integer(3);
+    m.kod = st.text(4);
+    m.okod = st.text(5);
+    m.tur = st.text(6);
+    m.aciklama = st.text(7);
+    m.miktar = st.integer(8);
+    m.bfiyat = st.integer(9);
+    m.borc = st.integer(10);
+    m.alacak = st.integer(11);
+    m.renk = st.integer(12);
+    return m;
+}
+
+void RecomputeTotals(Database& db, std::int64_t companyId) {
+    db.prepare("UPDATE cari_card SET "
+               "borc = IFNULL((SELECT SUM(borc) FROM movement m WHERE m.cid = cari_card.id "
+               "AND m.tur IN ('B','O','P','R','X')), 0), "
+               "alacak = IFNULL((SELECT SUM(alacak) FROM movement m WHERE m.cid = cari_card.id "
+               "AND m.tur IN ('A','T','U','V','Y')), 0), "
+               "starih = IFNULL((SELECT MAX(tarih) FROM movement m WHERE m.cid = cari_card.id), 0) "
+               "WHERE company_id = ?")
+        .bind(1, companyId)
+        .run();
+    db.prepare("UPDATE kasa_card SET "
+               "gelir = IFNULL((SELECT SUM(alacak) FROM movement m WHERE m.kid = kasa_card.id "
+               "AND m.tur IN ('T','C')), 0), "
+               "gider = IFNULL((SELECT SUM(borc) FROM movement m WHERE m.kid = kasa_card.id "
+               "AND m.tur IN ('O','D')), 0) WHERE company_id = ?")
+        .bind(1, companyId)
+        .run();
+    db.prepare("UPDATE banka_card SET "
+               "gelir = IFNULL((SELECT SUM(alacak) FROM movement m WHERE m.bid = banka_card.id "
+               "AND m.tur IN ('U','V','C')), 0), "
+               "gider = IFNULL((SELECT SUM(borc) FROM movement m WHERE m.bid = banka_card.id "
+               "AND m.tur IN ('P','R','D')), 0) WHERE company_id = ?")
+        .bind(1, companyId)
+        .run();
+}
+
+QString LastMovementCode(Database& db, std::int64_t companyId) {
+    Statement st = db.prepare("SELECT kod FROM movement WHERE company_id = ? AND tur <> 'Z' "
+                              "ORDER BY id DESC LIMIT 1");
+    st.bind(1, companyId);
+    return st.next() ? st.text(0) : QString();
+}
+
+CariTotals ReadCariTotals(Database& db, std::int64_t cid) {
+    Statement st = db.prepare("SELECT borc, alacak, starih FROM cari_card WHERE id = ?");
+    st.bind(1, cid);
+    if (!st.next())
+        return {};
+    return {st.integer(0), st.integer(1), st.integer(2)};
+}
+
+CashTotals ReadKasaTotals(Database& db, std::int64_t kid) {
+    Statement st = db.prepare("SELECT gelir, gider FROM kasa_card WHERE id = ?");
+    st.bind(1, kid);
+    if (!st.next())
+        return {};
+    return {st.integer(0), st.integer(1)};
+}
+
+CashTotals ReadBankaTotals(Database& db, std::int64_t bid) {
+    Statement st = db.prepare("SELECT gelir, gider FROM banka_card WHERE id = ?");
+    st.bind(1, bid);
+    if (!st.next())
+        return {};
+    return {st.integer(0), st.integer(1)};
+}
+
+} // namespace velor::service
