@@ -1,26 +1,46 @@
 #include "service/Reply.h"
 
-#include <cstdio>
-
 namespace velor::service {
 
-QByteArray AmountText(std::int64_t units) {
-    char buf[32];
+int FormatAmount(char* buf, std::int64_t units) {
     const bool negative = units < 0;
-    const std::uint64_t abs = negative ? 0 - static_cast<std::uint64_t>(units) : units;
-    std::uint64_t whole = abs / 10000;
+    std::uint64_t abs = negative ? 0 - static_cast<std::uint64_t>(units) : units;
     unsigned frac = unsigned(abs % 10000);
-    int n = std::snprintf(buf, sizeof buf, "%s%llu", negative ? "-" : "",
-                          static_cast<unsigned long long>(whole));
+    abs /= 10000;
+    // Digits are written backwards from the end of a scratch buffer.
+    char tmp[32];
+    int n = 0;
     if (frac != 0) {
         int digits = 4;
         while (frac % 10 == 0) {
             frac /= 10;
             --digits;
         }
-        n += std::snprintf(buf + n, sizeof buf - size_t(n), ".%0*u", digits, frac);
+        for (int i = 0; i < digits; ++i, frac /= 10)
+            tmp[n++] = char('0' + frac % 10);
+        tmp[n++] = '.';
     }
-    return QByteArray(buf, n);
+    do {
+        tmp[n++] = char('0' + abs % 10);
+        abs /= 10;
+    } while (abs != 0);
+    if (negative)
+        tmp[n++] = '-';
+    for (int i = 0; i < n; ++i)
+        buf[i] = tmp[n - 1 - i];
+    return n;
+}
+
+QByteArray AmountText(std::int64_t units) {
+    char buf[32];
+    return QByteArray(buf, FormatAmount(buf, units));
+}
+
+void ListReply::amount(std::int64_t units) {
+    char buf[32];
+    const int n = FormatAmount(buf, units);
+    buf[n] = '\x03';
+    m_out.append(buf, n + 1);
 }
 
 void ListReply::beginRow() {

@@ -11,6 +11,8 @@ namespace velor::service {
 // An amount in 1/10000 units as the client reads it: "." separator, no grouping, trailing
 // zeros dropped ("1500", "83.3333", "-0.5").
 QByteArray AmountText(std::int64_t units);
+// The same into `buf` (at least 24 bytes); returns the length.
+int FormatAmount(char* buf, std::int64_t units);
 
 // Rows separated by byte 127; every field is followed by byte 3, so an empty last field
 // still reaches the client as a field of its own.
@@ -20,7 +22,7 @@ public:
     void field(std::int64_t value);
     void field(QByteArrayView utf8);
     void field(const QString& text) { field(QByteArrayView(text.toUtf8())); }
-    void amount(std::int64_t units) { field(QByteArrayView(AmountText(units))); }
+    void amount(std::int64_t units);
     void empty() { m_out += '\x03'; }
     void reserve(qsizetype bytes) { m_out.reserve(bytes); }
     QByteArray take() { return std::move(m_out); }

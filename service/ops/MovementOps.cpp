@@ -1,4 +1,271 @@
+// Movements: the next code, the write of a new or changed movement with the new totals of
+// every card it touched, the movement lists of one card, and colour marks.
+
 #include "service/Context.h"
+#include "service/Ledger.h"
+#include "service/Reply.h"
+
 namespace velor::service {
-void AddMovementOperations(OperationTable&) {}
+
+namespace {
+
+[[noreturn]] void badInput(const char* why) {
+    throw Refusal(Refusal::BadInput, why);
+}
+
+bool isType(const QString& tur, const char16_t* letters) {
+    if (tur.size() != 1)
+        return false;
+    for (const char16_t* p = letters; *p; ++p)
+        if (tur[0] == QChar(*p))
+            return true;
+    return false;
+}
+
+// Which cards a movement of each type may name: the account kinds name an account only, cash
+// collections and payments an account and/or a cash box, the bank ones an account and/or a
+// bank account, general income and expense one cash box or one bank account.
+void checkShape(const MovementRecord& m) {
+    if (isType(m.tur, u"BAXY")) {
+        if (m.cid == 0 || m.kid != 0 || m.bid != 0)
+            badInput("an account movement names one account only");
+    } else if (isType(m.tur, u"TO")) {
+        if (m.bid != 0 || (m.cid == 0 && m.kid == 0))
+            badInput("a cash collection or payment names an account or a cash box");
+    } else if (isType(m.tur, u"UVPR")) {
+        if (m.kid != 0 || (m.cid == 0 && m.bid == 0))
+            badInput("a bank collection or payment names an account or a bank account");
+    } else if (isType(m.tur, u"CD")) {
+        if (m.cid != 0 || (m.kid == 0) == (m.bid == 0))
+            badInput("general income or expense names one cash box or bank account");
+    } else {
+        // "Z" rows are written by the year-end carry-over only.
+        badInput("unknown movement type");
+    }
+}
+
+MovementRecord readMovement(CallContext& ctx, const Fields& data) {
+    MovementRecord m;
+    m.companyId = ctx.companyId;
+    m.id = data.reference("did");
+    m.cid = data.reference("cid");
+    m.kid = data.reference("kid", 0);
+    m.bid = data.reference("bid", 0);
+    m.tarih = data.integer("tarih");
+    m.kod = data.text("kod").trimmed();
+    m.okod = data.text("okod").trimmed();
+    m.tur = data.text("tur").trimmed();
+    m.aciklama = data.text("aciklama").trimmed();
+    m.miktar = data.amount("miktar").units();
+    m.bfiyat = data.amount("bfiyat").units();
+    m.borc = data.amount("borc").units();
+    m.alacak = data.amount("alacak").units();
+    checkShape(m);
+    if (m.cid > 0)
+        RequireOwned(ctx, Owned::CariCard, m.cid);
+    if (m.kid > 0)
+        RequireOwned(ctx, Owned::KasaCard, m.kid);
+    if (m.bid > 0)
+        RequireOwned(ctx, Owned::BankaCard, m.bid);
+    return m;
+}
+
+// A collection or payment made from a reminder settles it; the reminder must be the
+// account's own.
+void settleReminder(CallContext& ctx, std::int64_t hid, const MovementRecord& m) {
+    if (hid == 0)
+        return;
+    ctx.db.prepare("UPDATE reminder SET todid = ? WHERE id = ? AND company_id = ? AND cid = ?")
+        .bind(1, m.id)
+        .bind(2, hid)
+        .bind(3, ctx.companyId)
+        .bind(4, m.cid)
+        .run();
+    if (ctx.db.changes() != 1)
+        throw Refusal(Refusal::Forbidden, "the reminder is not this account's");
+}
+
+QByteArray saveMovement(CallContext& ctx) {
+    const Fields data = ctx.payload();
+    const bool isNew = ctx.params.isNewMode("status");
+    MovementRecord m = readMovement(ctx, data);
+    const std::int64_t hid = data.reference("hid", 0);
+    if (isNew != (m.id == 0))
+        badInput("movement number and mode disagree");
+
+    Transaction tx(ctx.db);
+    MovementRecord before;
+    if (isNew) {
+        InsertMovement(ctx.db, m);
+    } else {
+        const auto stored = LoadMovement(ctx.db, ctx.companyId, m.id);
+        if (!stored)
+            throw Refusal(Refusal::Forbidden, "movement outside the company");
+        if (stored->tur == u"Z")
+            badInput("a carried-over balance row is not changed");
+        before = *stored;
+        m.renk = before.renk;
+        UpdateMovement(ctx.db, before, m);
+    }
+    settleReminder(ctx, hid, m);
+
+    ScalarReply reply;
+    reply.add("did", m.id);
+    const CariTotals cari = m.cid > 0 ? ReadCariTotals(ctx.db, m.cid) : CariTotals{};
+    reply.amount("cari_borc", cari.borc)
+        .amount("cari_alacak", cari.alacak)
+        .add("cari_starih", cari.starih);
+    if (m.kid > 0) {
+        const CashTotals t = ReadKasaTotals(ctx.db, m.kid);
+        reply.amount("kasa_gelir", t.gelir).amount("kasa_gider", t.gider);
+    }
+    if (before.kid > 0 && before.kid != m.kid) {
+        const CashTotals t = ReadKasaTotals(ctx.db, before.kid);
+        reply.add("old_kid", before.kid)
+            .amount("old_kasa_gelir", t.gelir)
+            .amount("old_kasa_gider", t.gider);
+    }
+    if (m.bid > 0) {
+        const CashTotals t = ReadBankaTotals(ctx.db, m.bid);
+        reply.amount("banka_gelir", t.gelir).amount("banka_gider", t.gider);
+    }
+    if (before.bid > 0 && before.bid != m.bid) {
+        const CashTotals t = ReadBankaTotals(ctx.db, before.bid);
+        reply.add("old_bid", before.bid)
+            .amount("old_banka_gelir", t.gelir)
+            .amount("old_banka_gider", t.gider);
+    }
+    tx.commit();
+    return reply.take();
+}
+
+QByteArray lastMovementCode(CallContext& ctx) {
+    return ScalarReply().add("kod", LastMovementCode(ctx.db, ctx.companyId)).take();
+}
+
+// Appends the column's text as stored, without a round trip through QString: movement lists
+// run to tens of thousands of rows.
+void rawField(ListReply& reply, const Statement& st, int column) {
+    int length = 0;
+    const char* text = st.rawText(column, &length);
+    reply.field(QByteArrayView(text, length));
+}
+
+constexpr int CommonColumns = 9; // id, cid, kid, bid, tarih, kod, okod, tur, aciklama
+
+void commonFields(ListReply& reply, const Statement& st) {
+    for (int column = 0; column < CommonColumns; ++column)
+        rawField(reply, st, column);
+}
+
+// Rows of one account: … 9 MIKTAR, 10 BFIYAT, 11 RENK, 12 unused, 13 BORC, 14 ALACAK.
+QByteArray cariRows(Statement& st) {
+    ListReply reply;
+    while (st.next()) {
+        reply.beginRow();
+        commonFields(reply, st);
+        reply.amount(st.integer(9));
+        reply.amount(st.integer(10));
+        rawField(reply, st, 11);
+        reply.empty();
+        reply.amount(st.integer(12));
+        reply.amount(st.integer(13));
+    }
+    return reply.take();
+}
+
+// Rows of a cash box or bank account: … 9 RENK, 10 unused, 11 GIDER, 12 GELIR.
+QByteArray cashRows(Statement& st) {
+    ListReply reply;
+    while (st.next()) {
+        reply.beginRow();
+        commonFields(reply, st);
+        rawField(reply, st, 11);
+        reply.empty();
+        reply.amount(st.integer(12));
+        reply.amount(st.integer(13));
+    }
+    return reply.take();
+}
+
+#define VELOR_MOVEMENT_COLUMNS                                                                     \
+    "SELECT id, IFNULL(cid, 0), IFNULL(kid, 0), IFNULL(bid, 0), tarih, kod, okod, tur, "           \
+    "aciklama, miktar, bfiyat, renk, borc, alacak FROM movement "
+
+QByteArray listCariMovements(CallContext& ctx) {
+    const std::int64_t cid = ctx.params.id("cid");
+    RequireOwned(ctx, Owned::CariCard, cid);
+    Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS "WHERE cid = ? ORDER BY tarih, id");
+    st.bind(1, cid);
+    return cariRows(st);
+}
+
+QByteArray listKasaMovements(CallContext& ctx) {
+    const std::int64_t kid = ctx.params.id("kid");
+    RequireOwned(ctx, Owned::KasaCard, kid);
+    Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS "WHERE kid = ? ORDER BY tarih, id");
+    st.bind(1, kid);
+    return cashRows(st);
+}
+
+QByteArray listKasaMovementsBetween(CallContext& ctx) {
+    const std::int64_t first = ctx.params.integer("ilktarih");
+    const std::int64_t last = ctx.params.integer("sontarih");
+    const std::int64_t kid = ctx.params.id("kid");
+    RequireOwned(ctx, Owned::KasaCard, kid);
+    Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS
+                                  "WHERE kid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id");
+    st.bind(1, kid).bind(2, first).bind(3, last);
+    return cashRows(st);
+}
+
+QByteArray listBankaMovements(CallContext& ctx) {
+    const std::int64_t bid = ctx.params.id("bid");
+    RequireOwned(ctx, Owned::BankaCard, bid);
+    Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS "WHERE bid = ? ORDER BY tarih, id");
+    st.bind(1, bid);
+    return cashRows(st);
+}
+
+QByteArray listBankaMovementsBetween(CallContext& ctx) {
+    const std::int64_t first = ctx.params.integer("ilktarih");
+    const std::int64_t last = ctx.params.integer("sontarih");
+    const std::int64_t bid = ctx.params.id("bid");
+    RequireOwned(ctx, Owned::BankaCard, bid);
+    Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS
+                                  "WHERE bid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id");
+    st.bind(1, bid).bind(2, first).bind(3, last);
+    return cashRows(st);
+}
+
+#undef VELOR_MOVEMENT_COLUMNS
+
+QByteArray setMovementColour(CallContext& ctx) {
+    const std::int64_t colour = ctx.params.integer("renk");
+    const std::int64_t did = ctx.params.id("did");
+    Transaction tx(ctx.db);
+    ctx.db.prepare("UPDATE movement SET renk = ? WHERE id = ? AND company_id = ? AND tur <> 'Z'")
+        .bind(1, colour)
+        .bind(2, did)
+        .bind(3, ctx.companyId)
+        .run();
+    if (ctx.db.changes() != 1)
+        throw Refusal(Refusal::Forbidden, "movement outside the company");
+    tx.commit();
+    return QByteArrayLiteral("OK");
+}
+
+} // namespace
+
+void AddMovementOperations(OperationTable& table) {
+    table.push_back({"velor.get_data_kod", Access::Company, lastMovementCode});
+    table.push_back({"velor.add_set_data", Access::CompanyWrite, saveMovement});
+    table.push_back({"velor.set_data_renk", Access::CompanyWrite, setMovementColour});
+    table.push_back({"velor.get_cari_data", Access::Company, listCariMovements});
+    table.push_back({"velor.get_kasa_data", Access::Company, listKasaMovements});
+    table.push_back({"velor.get_kasa_data_ara", Access::Company, listKasaMovementsBetween});
+    table.push_back({"velor.get_banka_data", Access::Company, listBankaMovements});
+    table.push_back({"velor.get_banka_data_ara", Access::Company, listBankaMovementsBetween});
+}
+
 } // namespace velor::service
