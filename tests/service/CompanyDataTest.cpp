@@ -45,9 +45,9 @@ TEST_F(CompanyDataTest, NoteRefusals) {
         const char* status;
         int expected;
     } cases[] = {
-        {"0", "XX", m_cari, "a", "E", 400}, {"0", "CK", "999999", "a", "E", 403},
+        {"0", "XX", m_cari, "a", "E", 400},   {"0", "CK", "999999", "a", "E", 403},
         {"0", "DH", "999999", "a", "E", 403}, {"0", "CK", m_cari, "", "E", 400},
-        {"0", "CK", m_cari, "a", "D", 403}, {"0", "KK", kasa, "a", "Q", 400},
+        {"0", "CK", m_cari, "a", "D", 403},   {"0", "KK", kasa, "a", "Q", 400},
     };
     for (const auto& c : cases)
         EXPECT_EQ(saveNote(c.id, c.dep, c.depid, c.text, c.status).status, c.expected)
