@@ -1,0 +1,285 @@
+#include "core/Session.h"
+
+#include "core/CommonUtils.h"
+#include "core/ServiceEndpoint.h"
+#include "core/VLRHttp.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+namespace velor::core {
+
+namespace {
+
+// Blanks and control characters, as the wire format trims them.
+QString trimControl(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() <= 32)
+        ++first;
+    while (last > first && text[last - 1].unicode() <= 32)
+        --last;
+    return text.mid(first, last - first);
+}
+
+bool isOkReply(const QString& reply) {
+    return trimControl(reply) == u"OK";
+}
+
+// A strict decimal conversion: optional sign, digits only, within int.
+std::optional<int> strictInt(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool sign = i == 0 && (c == u'-' || c == u'+') && text.size() > 1;
+        if (!sign && (c < u'0' || c > u'9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The idle timers of the waits in progress, innermost last. Only the innermost one counts: an
+// outer call is not waiting while a nested call runs inside its event processing, and it
+// starts a fresh period when the nested one returns.
+std::vector<QTimer*>& waitStack() {
+    static std::vector<QTimer*> stack;
+    return stack;
+}
+
+// Restarts the idle period of its wait whenever the user types, clicks or moves the mouse.
+class InputWatch final : public QObject {
+public:
+    explicit InputWatch(QTimer& idle)
+        : m_idle(idle) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (isUserInput(event->type()) && waitStack().back() == &m_idle)
+            m_idle.start();
+        return false;
+    }
+
+private:
+    QTimer& m_idle;
+};
+
+enum class WaitEnd { Pending, Finished, TimedOut };
+
+// Runs the worker and waits for it in a local event loop.
+WaitEnd runAndWait(TVLRHttp& worker, std::chrono::milliseconds limit) {
+    if (!QCoreApplication::instance()) {
+        worker.Execute();
+        return WaitEnd::Finished;
+    }
+    QEventLoop loop;
+    WaitEnd end = WaitEnd::Pending;
+    const auto finishWith = [&loop, &end](WaitEnd how) {
+        if (end != WaitEnd::Pending)
+            return;
+        end = how;
+        loop.quit();
+    };
+
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setTimerType(Qt::PreciseTimer);
+    idle.setInterval(limit);
+    QObject::connect(&idle, &QTimer::timeout, &loop, [&] { finishWith(WaitEnd::TimedOut); });
+
+    std::vector<QTimer*>& stack = waitStack();
+    if (!stack.empty())
+        stack.back()->stop();
+    stack.push_back(&idle);
+    {
+        const InputWatch watch(idle);
+        // Called on the worker thread, and never after Release(): the posted call dies with
+        // the loop if the loop has gone by the time it would run.
+        worker.Start([&loop, finishWith] {
+            QMetaObject::invokeMethod(
+                &loop, [finishWith] { finishWith(WaitEnd::Finished); }, Qt::QueuedConnection);
+        });
+        idle.start();
+        loop.exec();
+        worker.Release();
+    }
+    stack.pop_back();
+    if (!stack.empty())
+        stack.back()->start();
+    return end;
+}
+
+} // namespace
+
+Session::Session() {
+    refreshIdentity();
+}
+
+Session::~Session() = default;
+
+bool Session::PostRequest(const QString& body, QString& reply) {
+    reply.clear();
+    LastRequestTime = QDateTime::currentDateTime();
+
+    TVLRHttp worker;
+    worker.AppVersion = AppVersion;
+    worker.MacID = MacID;
+    worker.PostData = body;
+    worker.SessionID = SessionID;
+    worker.Url = ServiceEndpoint::baseUrl();
+    worker.CaFile = ServiceEndpoint::caFile();
+    // A wait that gave up (or was ended by the program quitting) leaves the reply empty; the
+    // worker is cancelled and keeps only its own copies.
+    if (runAndWait(worker, m_idleLimit) != WaitEnd::Finished)
+        return false;
+    reply = worker.Reply();
+    return worker.Success();
+}
+
+void Session::refreshIdentity() {
+    AppVersion = ProgramVersion();
+    MacID = AdapterAddress();
+}
+
+SignInResult Session::SignIn(const QString& email, const QString& password) {
+    const QString address = trimControl(email);
+    // The address is percent-encoded: typed by the user, it may hold "&", "+" or "%", which the
+    // form body would otherwise read as separators or escapes.
+    const QString body = QStringLiteral("islem=sistem.giris&eposta=") + UrlEncode(address) +
+                         QStringLiteral("&sifre=") + PasswordHash(password) +
+                         QStringLiteral("&ver=") + AppVersion + QStringLiteral("&mac=") +
+                         QString::fromLatin1(Base64Encode(MacID.toUtf8()));
+    QString reply;
+    if (!PostRequest(body, reply) || trimControl(reply).isEmpty())
+        return SignInResult::NoAnswer;
+
+    // Stored before any check: even a refused sign-in replaces the identifier.
+    SessionID = ReplyValue(reply, QStringLiteral("SID"));
+    if (ReplyValue(reply, QStringLiteral("hesap")) != u"1")
+        return SignInResult::WrongCredentials;
+    const QString state = ReplyValue(reply, QStringLiteral("durum"));
+    const auto value = [&reply](const char* key) {
+        return ReplyValue(reply, QString::fromLatin1(key));
+    };
+
+    // Every number is converted before any field changes, so a malformed reply leaves the
+    // session as it was instead of half filled.
+    const std::optional<int> mailService = strictInt(value("e_servis"));
+    const std::optional<int> smtpPort = strictInt(value("e_port"));
+    const std::optional<int> smtpSsl = strictInt(value("e_ssl"));
+    const bool hasUserRate = !value("u_rate_id").isEmpty();
+    const std::optional<int> userRate = hasUserRate ? strictInt(value("u_rate_id")) : 0;
+    const bool hasRate = !value("rate_id").isEmpty();
+    const std::optional<int> rateId = hasRate ? strictInt(value("rate_id")) : 0;
+    const bool hasNews = !value("haber_id").isEmpty();
+    const std::optional<int> newsId = hasNews ? strictInt(value("haber_id")) : 0;
+    const std::optional<int> newsWidth = hasNews ? strictInt(value("haber_en")) : 0;
+    const std::optional<int> newsHeight = hasNews ? strictInt(value("haber_boy")) : 0;
+    if (!mailService || !smtpPort || !smtpSsl || !userRate || !rateId || !newsId || !newsWidth ||
+        !newsHeight)
+        return SignInResult::NoAnswer;
+
+    UserEmail = address;
+    PasswordHashOnFile = value("sifre");
+    MailService = *mailService;
+    SmtpHost = value("e_smtp");
+    SmtpPort = *smtpPort;
+    SmtpSsl = *smtpSsl;
+    SmtpUser = value("e_user");
+    SmtpPassword = value("e_pass");
+    if (hasUserRate)
+        UserRateId = *userRate;
+    UpdateUrl = value("update_url");
+    StoreUpdateUrl = value("msix_update_url");
+    if (hasRate) {
+        RateId = *rateId;
+        RateUrl = value("rate_url");
+    }
+    if (hasNews) {
+        NewsId = *newsId;
+        NewsUrl = value("haber_url");
+        NewsWidth = *newsWidth;
+        NewsHeight = *newsHeight;
+    }
+    return state == u"A" ? SignInResult::SignedIn : SignInResult::Unverified;
+}
+
+void Session::sendSignOutNotice() {
+    QString ignored;
+    PostRequest(QStringLiteral("islem=sistem.cikis"), ignored);
+}
+
+bool Session::changePassword(const QString& newPassword) {
+    const QString hash = PasswordHash(newPassword);
+    QString reply;
+    if (!PostRequest(QStringLiteral("islem=sistem.set_sifre&sifre=") + hash, reply) ||
+        !isOkReply(reply))
+        return false;
+    PasswordHashOnFile = hash;
+    return true;
+}
+
+bool Session::resendVerification() {
+    QString reply;
+    return PostRequest(QStringLiteral("islem=sistem.eposta_dogrula&eposta=") + UrlEncode(UserEmail),
+                       reply) &&
+           isOkReply(reply);
+}
+
+bool Session::saveUserData(const UserData& data) {
+    const QStringList items = {
+        QStringLiteral("e_servis=") + QString::number(data.MailService),
+        QStringLiteral("e_smtp=") + data.SmtpHost,
+        QStringLiteral("e_port=") + QString::number(data.SmtpPort),
+        QStringLiteral("e_ssl=") + QString::number(data.SmtpSsl),
+        QStringLiteral("e_user=") + data.SmtpUser,
+        QStringLiteral("e_pass=") + data.SmtpPassword,
+        QStringLiteral("u_rate_id=") + QString::number(data.UserRateId),
+    };
+    QString reply;
+    return PostRequest(QStringLiteral("islem=sistem.set_userdata&data=") + EncodeDataParam(items),
+                       reply) &&
+           isOkReply(reply);
+}
+
+UserData Session::currentUserData() const {
+    return UserData{MailService, SmtpHost, SmtpPort, SmtpSsl, SmtpUser, SmtpPassword, UserRateId};
+}
+
+} // namespace velor::core

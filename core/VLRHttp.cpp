@@ -1,0 +1,310 @@
+#include "core/VLRHttp.h"
+
+#include "core/ServiceEndpoint.h"
+
+#include <QByteArray>
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+namespace velor::core {
+
+namespace {
+
+// Shared by the runtime and every worker thread; lives until the last of them lets go, so a
+// thread still ending at exit never touches a destroyed mutex.
+struct RuntimeState {
+    std::mutex mutex;
+    std::condition_variable allEnded;
+    int live = 0;
+    std::atomic<bool> closing = false;
+    bool initialised = false;
+};
+
+class Runtime final {
+public:
+    Runtime()
+        : m_state(std::make_shared<RuntimeState>()) {
+        m_state->initialised = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+    }
+
+    ~Runtime() {
+        // Abandoned transfers see the flag in their progress callback and stop within about a
+        // second; cleaning libcurl up under a running transfer would crash it, so when one does
+        // not end in time libcurl is left to the operating system.
+        m_state->closing = true;
+        std::unique_lock lock(m_state->mutex);
+        const bool ended = m_state->allEnded.wait_for(lock, std::chrono::seconds(5),
+                                                      [this] { return m_state->live == 0; });
+        if (ended && m_state->initialised)
+            curl_global_cleanup();
+    }
+
+    const std::shared_ptr<RuntimeState>& state() const { return m_state; }
+
+private:
+    std::shared_ptr<RuntimeState> m_state;
+};
+
+const std::shared_ptr<RuntimeState>& runtimeState() {
+    static const Runtime runtime;
+    return runtime.state();
+}
+
+// Counts a worker thread as live for as long as it exists.
+class LiveWorker final {
+public:
+    explicit LiveWorker(std::shared_ptr<RuntimeState> state)
+        : m_state(std::move(state)) {
+        const std::lock_guard lock(m_state->mutex);
+        ++m_state->live;
+    }
+    ~LiveWorker() {
+        const std::lock_guard lock(m_state->mutex);
+        --m_state->live;
+        m_state->allEnded.notify_all();
+    }
+    LiveWorker(const LiveWorker&) = delete;
+    LiveWorker& operator=(const LiveWorker&) = delete;
+
+private:
+    std::shared_ptr<RuntimeState> m_state;
+};
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+QString transferErrorText(const char* errorBuffer, CURLcode code) {
+    if (errorBuffer[0] != '\0')
+        return QString::fromUtf8(errorBuffer);
+    switch (code) {
+    case CURLE_OK:
+        return QStringLiteral("success");
+    case CURLE_WRITE_ERROR:
+        return QStringLiteral("Error writing local file.");
+    case CURLE_READ_ERROR:
+        return QStringLiteral("Error reading local file.");
+    default:
+        return QStringLiteral("Unknown error.");
+    }
+}
+
+void check(CURLcode code) {
+    if (code != CURLE_OK)
+        throw std::runtime_error(curl_easy_strerror(code));
+}
+
+} // namespace
+
+void CurlRuntime::ensureInitialised() {
+    runtimeState();
+}
+
+int CurlRuntime::liveWorkers() {
+    const auto& state = runtimeState();
+    const std::lock_guard lock(state->mutex);
+    return state->live;
+}
+
+} // namespace velor::core
+
+using velor::core::runtimeState;
+
+struct TVLRHttp::Shared {
+    // Copied in before the transfer starts, read by the worker only.
+    QString PostData;
+    QString AppVersion;
+    QString MacID;
+    QString SessionID;
+    QString Url;
+    QString CaFile;
+
+    std::unique_ptr<CURL, velor::core::EasyDeleter> Curl;
+    QByteArray ReplyStream;
+    char ErrorBuffer[CURL_ERROR_SIZE] = {};
+
+    // Written by the worker before Done is set.
+    bool Success = false;
+    QString Reply;
+
+    std::shared_ptr<velor::core::RuntimeState> Runtime = runtimeState();
+    std::atomic<bool> Cancelled = false;
+    std::atomic<bool> Done = false;
+    std::mutex NotifyMutex;
+    std::function<void()> OnFinished;
+
+    void perform();
+    void finish();
+
+    static size_t receive(char* data, size_t size, size_t count, void* self) {
+        static_cast<Shared*>(self)->ReplyStream.append(data, qsizetype(size * count));
+        return size * count;
+    }
+
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        const auto* s = static_cast<Shared*>(self);
+        return s->Cancelled.load() || s->Runtime->closing.load() ? 1 : 0;
+    }
+};
+
+void TVLRHttp::Shared::perform() {
+    if (Cancelled)
+        return;
+    try {
+        QString body = PostData;
+        if (!SessionID.isEmpty())
+            body += QStringLiteral("&sess_id=") + SessionID;
+
+        const QString refusal = velor::core::ServiceEndpoint::refusalReason(Url);
+        if (!refusal.isEmpty())
+            throw std::runtime_error(refusal.toStdString());
+        if (!Curl)
+            throw std::runtime_error("libcurl oturumu açılamadı");
+
+        CURL* h = Curl.get();
+        const QByteArray url = Url.toUtf8();
+        const QByteArray bytes = body.toUtf8();
+        const QByteArray agent =
+            (QStringLiteral("Velor-win AppVer=") + AppVersion + QStringLiteral(" MacID=") + MacID)
+                .toUtf8();
+        // A plain-http service on this machine may send us on to https, never the reverse.
+        const char* redirectProtocols =
+            velor::core::ServiceEndpoint::isLoopbackHttp(Url) ? "http,https" : "https";
+
+        using velor::core::check;
+        check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Shared::receive));
+        check(curl_easy_setopt(h, CURLOPT_URL, url.constData()));
+        check(curl_easy_setopt(h, CURLOPT_POST, 1L));
+        check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bytes.size())));
+        check(curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, bytes.constData()));
+        check(curl_easy_setopt(h, CURLOPT_WRITEDATA, this));
+        check(curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 0L));
+        check(curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData()));
+        check(curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip"));
+        check(curl_easy_setopt(h, CURLOPT_HEADER, 0L));
+        check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
+        check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
+        check(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L));
+        check(curl_easy_setopt(h, CURLOPT_AUTOREFERER, 1L));
+        check(curl_easy_setopt(h, CURLOPT_MAXREDIRS, 25L));
+        check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, ErrorBuffer));
+        check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"));
+        check(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols));
+        // Worker threads must not use signals; cancelling goes through the progress callback.
+        check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+        check(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
+        check(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Shared::progress));
+        check(curl_easy_setopt(h, CURLOPT_XFERINFODATA, this));
+        const QByteArray caFile = CaFile.toLocal8Bit();
+        if (!caFile.isEmpty())
+            check(curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData()));
+
+        ErrorBuffer[0] = '\0';
+        const CURLcode result = curl_easy_perform(h);
+        if (result == CURLE_OK) {
+            long status = 0;
+            check(curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status));
+            if (status == 200) {
+                Reply = QString::fromUtf8(ReplyStream);
+                Success = true;
+            } else {
+                Reply = QStringLiteral("HTTP Hata Kodu: ") + QString::number(status);
+                const QString error = velor::core::transferErrorText(ErrorBuffer, result);
+                if (!error.isEmpty())
+                    Reply += QStringLiteral(" - ") + error;
+            }
+        } else {
+            Reply = QStringLiteral("CURL Perform Hatası: ") +
+                    velor::core::transferErrorText(ErrorBuffer, result);
+        }
+    } catch (const std::exception& e) {
+        Success = false;
+        Reply = QStringLiteral("İşlem Sırasında Hata: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void TVLRHttp::Shared::finish() {
+    Done = true;
+    const std::lock_guard lock(NotifyMutex);
+    if (OnFinished)
+        OnFinished();
+}
+
+TVLRHttp::TVLRHttp()
+    : m_shared(std::make_shared<Shared>()) {
+    velor::core::CurlRuntime::ensureInitialised();
+    m_shared->Curl.reset(curl_easy_init());
+}
+
+TVLRHttp::~TVLRHttp() {
+    Release();
+}
+
+void TVLRHttp::Execute() {
+    Shared& s = *m_shared;
+    s.PostData = PostData;
+    s.AppVersion = AppVersion;
+    s.MacID = MacID;
+    s.SessionID = SessionID;
+    s.Url = Url;
+    s.CaFile = CaFile;
+    s.perform();
+    s.Curl.reset();
+    s.finish();
+}
+
+void TVLRHttp::Start(std::function<void()> onFinished) {
+    if (m_started)
+        return;
+    m_started = true;
+    Shared& s = *m_shared;
+    s.PostData = PostData;
+    s.AppVersion = AppVersion;
+    s.MacID = MacID;
+    s.SessionID = SessionID;
+    s.Url = Url;
+    s.CaFile = CaFile;
+    s.OnFinished = std::move(onFinished);
+    // The thread owns a share of the state, so it may safely outlive this object.
+    auto live = std::make_shared<velor::core::LiveWorker>(s.Runtime);
+    try {
+        std::thread([shared = m_shared, live]() mutable {
+            shared->perform();
+            shared->Curl.reset();
+            shared->finish();
+            shared.reset();
+            live.reset();
+        }).detach();
+    } catch (const std::system_error& e) {
+        s.Reply = QStringLiteral("İşlem Sırasında Hata: ") + QString::fromUtf8(e.what());
+        s.Curl.reset();
+        s.finish();
+    }
+}
+
+void TVLRHttp::Release() {
+    m_shared->Cancelled = true;
+    const std::lock_guard lock(m_shared->NotifyMutex);
+    m_shared->OnFinished = nullptr;
+}
+
+bool TVLRHttp::Finished() const {
+    return m_shared->Done.load();
+}
+
+bool TVLRHttp::Success() const {
+    return Finished() && m_shared->Success;
+}
+
+QString TVLRHttp::Reply() const {
+    return Finished() ? m_shared->Reply : QString();
+}

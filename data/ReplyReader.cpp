@@ -1,0 +1,153 @@
+#include "data/ReplyReader.h"
+
+#include "core/CommonUtils.h"
+
+#include <limits>
+
+namespace velor::data {
+
+namespace {
+
+constexpr char16_t RowSep = 127;
+constexpr char16_t FieldSep = 3;
+// 1970-01-01 as a Julian day.
+constexpr std::int64_t EpochJulianDay = 2440588;
+constexpr std::int64_t SecondsPerDay = 86400;
+
+[[noreturn]] void notANumber(QStringView text, const char* what) {
+    throw ConversionError("'" + text.toString().toStdString() + "' is not " + what);
+}
+
+// Optional sign and at least one digit, nothing else; false on overflow of the limit.
+bool readDecimal(QStringView text, std::int64_t limit, std::int64_t& out) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    bool negative = false;
+    if (n > 0 && (text[0] == u'-' || text[0] == u'+')) {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i >= n)
+        return false;
+    std::uint64_t value = 0;
+    const std::uint64_t max = std::uint64_t(limit) + (negative ? 1 : 0);
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + std::uint64_t(c - u'0');
+        if (value > max)
+            return false;
+    }
+    out = negative ? -std::int64_t(value - 1) - 1 : std::int64_t(value);
+    return true;
+}
+
+} // namespace
+
+void RowFields::split(QStringView row) {
+    m_count = 0;
+    qsizetype cut = 0;
+    const qsizetype n = row.size();
+    const char16_t* data = reinterpret_cast<const char16_t*>(row.data());
+    for (qsizetype i = 0; i < n && m_count < Capacity; ++i) {
+        if (data[i] == FieldSep) {
+            m_fields[std::size_t(m_count++)] = row.sliced(cut, i - cut);
+            cut = i + 1;
+        }
+    }
+    if (cut < n && m_count < Capacity)
+        m_fields[std::size_t(m_count++)] = row.sliced(cut);
+}
+
+ListReader::ListReader(QStringView reply) : m_reply(reply) {
+    if (reply.isEmpty())
+        return;
+    m_rows = reply.count(QChar(RowSep));
+    if (reply.back() != QChar(RowSep))
+        ++m_rows;
+}
+
+bool ListReader::next(QStringView& row) {
+    const qsizetype n = m_reply.size();
+    if (m_at >= n)
+        return false;
+    const qsizetype at = m_reply.indexOf(QChar(RowSep), m_at);
+    const qsizetype end = at < 0 ? n : at;
+    row = m_reply.sliced(m_at, end - m_at);
+    m_at = at < 0 ? n : at + 1;
+    return true;
+}
+
+int IdValue(QStringView text) {
+    std::int64_t v = 0;
+    return readDecimal(text, std::numeric_limits<int>::max(), v) ? int(v) : 0;
+}
+
+int StrictInt(QStringView text) {
+    std::int64_t v = 0;
+    if (!readDecimal(text, std::numeric_limits<int>::max(), v))
+        notANumber(text, "a valid integer value");
+    return int(v);
+}
+
+std::int64_t StrictInt64(QStringView text) {
+    std::int64_t v = 0;
+    if (!readDecimal(text, std::numeric_limits<std::int64_t>::max(), v))
+        notANumber(text, "a valid integer value");
+    return v;
+}
+
+velor::Amount AmountValue(QStringView text) {
+    // The service writes "-12", "1500", "83.3333": sign, digits, at most four decimals. Up to
+    // 14 digits the units cannot overflow. Everything else takes the general path, which also rounds and reports errors.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    bool negative = false;
+    if (n > 0 && text[0] == u'-') {
+        negative = true;
+        i = 1;
+    }
+    std::int64_t units = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            units = units * 10 + (c - u'0');
+            ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else if ((c == u'.' || c == u',') && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (i == n && digits > 0 && digits <= 14 && decimals <= 4) {
+        for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d)
+            units *= 10;
+        return velor::Amount::fromUnits(negative ? -units : units);
+    }
+    return ParseAmount(text.toString());
+}
+
+void SplitUnixSeconds(std::int64_t seconds, QDate& date, QTime& time) {
+    std::int64_t days = seconds / SecondsPerDay;
+    std::int64_t rest = seconds % SecondsPerDay;
+    if (rest < 0) {
+        rest += SecondsPerDay;
+        --days;
+    }
+    date = QDate::fromJulianDay(EpochJulianDay + days);
+    time = QTime::fromMSecsSinceStartOfDay(int(rest * 1000));
+}
+
+QDate DateOfUnixSeconds(std::int64_t seconds) {
+    QDate date;
+    QTime time;
+    SplitUnixSeconds(seconds, date, time);
+    return date;
+}
+
+} // namespace velor::data

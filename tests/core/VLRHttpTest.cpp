@@ -1,0 +1,277 @@
+#include "core/VLRHttp.h"
+#include "core/Session.h"
+#include "tests/core/CaptureServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <zlib.h>
+
+#include <memory>
+
+using velor::core::CurlRuntime;
+using velor::core::Session;
+using velor::test::CaptureServer;
+
+namespace {
+
+std::string gzipped(const std::string& text) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(compressBound(uLong(text.size())) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    zs.avail_in = uInt(text.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// Waits, processing events, until cond holds or the time is up.
+template <typename Cond> bool waitUntil(Cond cond, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!cond() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return cond();
+}
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.server().Post("/fail", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("boom", "text/plain");
+        });
+        m_server.server().Post(
+            "/gzip", [this](const httplib::Request& req, httplib::Response& res) {
+                m_server.record(req);
+                res.set_header("Content-Encoding", "gzip");
+                // A type the server would not compress on its own, so the bytes are ours.
+                res.set_content(gzipped("unvan=Çay Evi&tutar=12,5"), "application/octet-stream");
+            });
+        m_server.server().Post("/old", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/final", 307);
+        });
+        m_server.server().Post("/final",
+                               [this](const httplib::Request& req, httplib::Response& res) {
+                                   m_server.record(req);
+                                   res.set_content("final", "text/plain");
+                               });
+        m_server.start();
+        qunsetenv("VELOR_SERVICE_CA");
+        useUrl(m_server.url());
+        m_session.AppVersion = QStringLiteral("9.8.7");
+        m_session.MacID = QStringLiteral("0A:1B:2C:3D:4E:5F");
+    }
+    void TearDown() override {
+        qunsetenv("VELOR_SERVICE_URL");
+        EXPECT_TRUE(waitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 5000));
+    }
+
+    static void useUrl(const QString& url) { qputenv("VELOR_SERVICE_URL", url.toUtf8()); }
+
+    CaptureServer m_server;
+    Session m_session;
+};
+
+// Guards against the session identifier being sent before sign-in, or not as the last
+// parameter after it, and against a wrong user agent.
+TEST_F(TransportTest, BodyBeforeAndAfterSignInAndUserAgent) {
+    QString reply;
+    const QDateTime before = QDateTime::currentDateTime();
+    ASSERT_TRUE(m_session.PostRequest(QStringLiteral("islem=velor.get_kasakart&fid=7"), reply));
+    EXPECT_EQ(reply, "OK");
+    EXPECT_GE(m_session.LastRequestTime, before);
+    EXPECT_EQ(m_server.last().body, "islem=velor.get_kasakart&fid=7");
+    EXPECT_EQ(m_server.last().userAgent, "Velor-win AppVer=9.8.7 MacID=0A:1B:2C:3D:4E:5F");
+
+    m_session.SessionID = QStringLiteral("c0ffee42");
+    ASSERT_TRUE(m_session.PostRequest(QStringLiteral("islem=velor.get_kasakart&fid=7"), reply));
+    EXPECT_EQ(m_server.last().body, "islem=velor.get_kasakart&fid=7&sess_id=c0ffee42");
+}
+
+// Guards against a gzip reply handed over compressed or decoded as Latin-1.
+TEST_F(TransportTest, GzipReplyIsDecodedFromUtf8) {
+    useUrl(m_server.url("/gzip"));
+    QString reply;
+    ASSERT_TRUE(m_session.PostRequest(QStringLiteral("islem=x.y"), reply));
+    EXPECT_EQ(reply, QStringLiteral("unvan=Çay Evi&tutar=12,5"));
+    EXPECT_NE(m_server.last().acceptEncoding.find("gzip"), std::string::npos);
+}
+
+// Guards against redirects not being followed (or followed without the body).
+TEST_F(TransportTest, RedirectIsFollowedAndFinalStatusDecides) {
+    useUrl(m_server.url("/old"));
+    QString reply;
+    ASSERT_TRUE(m_session.PostRequest(QStringLiteral("islem=a.b&x=1"), reply));
+    EXPECT_EQ(reply, "final");
+    EXPECT_EQ(m_server.last().path, "/final");
+    EXPECT_EQ(m_server.last().body, "islem=a.b&x=1");
+}
+
+// Guards against non-200 statuses counting as success or losing their failure text.
+TEST_F(TransportTest, HttpErrorStatusesGiveTheirFailureText) {
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"/missing", "HTTP Hata Kodu: 404 - success"},
+        {"/fail", "HTTP Hata Kodu: 500 - success"},
+    };
+    for (const auto& c : cases) {
+        useUrl(m_server.url(c.path));
+        QString reply = QStringLiteral("stale");
+        EXPECT_FALSE(m_session.PostRequest(QStringLiteral("islem=a.b"), reply)) << c.path;
+        EXPECT_EQ(reply, QString::fromUtf8(c.expected)) << c.path;
+    }
+}
+
+// Guards against a refused connection being reported as anything but a transfer failure.
+TEST_F(TransportTest, RefusedConnectionIsATransferFailure) {
+    CaptureServer gone;
+    gone.start();
+    const QString url = gone.url();
+    gone.stop();
+    useUrl(url);
+    QString reply;
+    EXPECT_FALSE(m_session.PostRequest(QStringLiteral("islem=a.b"), reply));
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("CURL Perform Hatası: "))) << reply.toStdString();
+    EXPECT_GT(reply.size(), QStringLiteral("CURL Perform Hatası: ").size());
+}
+
+// Guards against passwords going out in clear text to another machine.
+TEST_F(TransportTest, PlainHttpToAnotherHostIsRefusedWithoutSending) {
+    for (const char* url :
+         {"http://example.com/api", "http://127.0.0.1@example.com/api", "ftp://127.0.0.1/api"}) {
+        useUrl(QString::fromLatin1(url));
+        QString reply;
+        EXPECT_FALSE(m_session.PostRequest(QStringLiteral("islem=a.b"), reply)) << url;
+        EXPECT_TRUE(reply.startsWith(QStringLiteral("İşlem Sırasında Hata: "))) << url;
+    }
+}
+
+// Guards against a wait that never gives up, or gives up with a stale reply.
+TEST_F(TransportTest, GivesUpAfterTheIdleLimitWithAnEmptyReply) {
+    useUrl(m_server.url("/slow?ms=3000"));
+    m_session.setRequestIdleLimit(std::chrono::milliseconds(250));
+    QString reply = QStringLiteral("stale");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(m_session.PostRequest(QStringLiteral("islem=a.b"), reply));
+    EXPECT_TRUE(reply.isEmpty());
+    EXPECT_GE(clock.elapsed(), 240);
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// Guards against an abandoned transfer running on to the end (it must be cancelled) and
+// against its thread touching the session it was started from after that is gone.
+TEST_F(TransportTest, AbandonedWorkerIsCancelledAndOutlivesItsCaller) {
+    useUrl(m_server.url("/slow?ms=6000"));
+    auto session = std::make_unique<Session>();
+    session->SessionID = QStringLiteral("s1");
+    session->setRequestIdleLimit(std::chrono::milliseconds(100));
+    QString reply;
+    EXPECT_FALSE(session->PostRequest(QStringLiteral("islem=a.b"), reply));
+    session.reset();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(waitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 4000));
+    EXPECT_LT(clock.elapsed(), 4000);
+}
+
+// Guards against user input not extending the wait (a busy user must not lose a request).
+TEST_F(TransportTest, UserInputDuringTheWaitExtendsIt) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    const std::function<void()> inputs[] = {
+        [&window] {
+            QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &move);
+        },
+        [&window] {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+            QCoreApplication::sendEvent(&window, &key);
+        },
+    };
+    m_session.setRequestIdleLimit(std::chrono::milliseconds(300));
+    useUrl(m_server.url("/slow?ms=1000"));
+    for (const auto& input : inputs) {
+        QTimer nudger;
+        QObject::connect(&nudger, &QTimer::timeout, &window, input);
+        nudger.start(100);
+        QString reply;
+        EXPECT_TRUE(m_session.PostRequest(QStringLiteral("islem=a.b"), reply));
+        EXPECT_EQ(reply, "slow-done");
+    }
+}
+
+// Guards against a wait that blocks the user-interface thread (timers must keep firing).
+TEST_F(TransportTest, TimersKeepFiringDuringAWait) {
+    useUrl(m_server.url("/slow?ms=600"));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&ticks] { ++ticks; });
+    ticker.start(20);
+    QString reply;
+    ASSERT_TRUE(m_session.PostRequest(QStringLiteral("islem=a.b"), reply));
+    EXPECT_GE(ticks, 10);
+}
+
+// Guards against a request started by a timer during another wait breaking either of them.
+TEST_F(TransportTest, NestedRequestFromATimerDuringAWait) {
+    useUrl(m_server.url("/slow?ms=700"));
+    m_server.setReply("inner-reply");
+    bool innerOk = false;
+    QString innerReply;
+    QTimer::singleShot(50, [&] {
+        useUrl(m_server.url());
+        innerOk = m_session.PostRequest(QStringLiteral("islem=inner.call"), innerReply);
+    });
+    QString reply;
+    EXPECT_TRUE(m_session.PostRequest(QStringLiteral("islem=outer.call"), reply));
+    EXPECT_EQ(reply, "slow-done");
+    EXPECT_TRUE(innerOk);
+    EXPECT_EQ(innerReply, "inner-reply");
+}
+
+// Guards against an outer wait timing out while a nested call runs inside it: like the
+// original message wait, the outer one counts afresh once the nested call returns.
+TEST_F(TransportTest, OuterWaitDoesNotExpireDuringANestedCall) {
+    m_session.setRequestIdleLimit(std::chrono::milliseconds(800));
+    useUrl(m_server.url("/slow?ms=1300"));
+    bool innerOk = false;
+    QTimer::singleShot(500, [&] {
+        useUrl(m_server.url("/slow?ms=500"));
+        QString innerReply;
+        innerOk = m_session.PostRequest(QStringLiteral("islem=inner.call"), innerReply);
+    });
+    QString reply;
+    EXPECT_TRUE(m_session.PostRequest(QStringLiteral("islem=outer.call"), reply));
+    EXPECT_TRUE(innerOk);
+}
+
+// Guards against Execute() differing from the threaded path (it is the same transfer).
+TEST_F(TransportTest, ExecuteRunsTheTransferOnTheCallingThread) {
+    TVLRHttp worker;
+    worker.Url = m_server.url();
+    worker.PostData = QStringLiteral("islem=a.b");
+    worker.SessionID = QStringLiteral("z");
+    worker.Execute();
+    EXPECT_TRUE(worker.Finished());
+    EXPECT_TRUE(worker.Success());
+    EXPECT_EQ(worker.Reply(), "OK");
+    EXPECT_EQ(m_server.last().body, "islem=a.b&sess_id=z");
+}
+
+} // namespace
