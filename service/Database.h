@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,7 +35,10 @@ public:
 
     // Binds by position, from 1.
     Statement& bind(int index, std::int64_t value);
-    Statement& bind(int index, int value) { return bind(index, std::int64_t(value)); }
+    template <std::integral T>
+    requires(!std::same_as<T, std::int64_t>) Statement& bind(int index, T value) {
+        return bind(index, std::int64_t(value));
+    }
     Statement& bind(int index, const QString& value);
     Statement& bind(int index, const QByteArray& value); // as a blob
     Statement& bindText(int index, const QByteArray& utf8);

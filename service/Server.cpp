@@ -81,6 +81,9 @@ bool Server::start(QString* error) {
         d.http = std::make_unique<httplib::Server>();
     }
     d.http->set_payload_max_length(MaxBodyBytes);
+    // Replies go out as header and body writes; without this, Nagle's algorithm holds the
+    // body until the client's delayed acknowledgement (tens of milliseconds per request).
+    d.http->set_tcp_nodelay(true);
     Dispatcher* dispatcher = d.dispatcher.get();
     d.http->Post("/api", [dispatcher](const httplib::Request& req, httplib::Response& res) {
         const Response r = dispatcher->handle(QByteArray::fromStdString(req.body));
