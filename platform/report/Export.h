@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/report/Prepared.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace velor::report {
+
+enum class ExportFormat { Pdf, Xls, Xlsx, Doc, Jpg, Ods, Odt };
+
+struct ExportOptions {
+    // Document properties (PDF information and XMP, office document metadata).
+    QString title = QStringLiteral("Velor PDF Dosyası");
+    QString subject = QStringLiteral("Velor PDF Dosyası");
+    QString author = QStringLiteral("Velor");
+    // PDF: PDF/A-1b (the archival level Qt writes: PDF 1.4 with embedded fonts, XMP and an
+    // sRGB output intent); false writes plain PDF 1.4.
+    bool pdfA = true;
+    // JPG: quality and resolution of the page pictures.
+    int jpegQuality = 95;
+    int jpegDpi = 150;
+    // Called after each page; returning false cancels the export.
+    std::function<bool(int done, int total)> progress;
+};
+
+// Writes the prepared report. JPG writes one picture per page: the file name itself for the
+// first page and "<name>_<n>.jpg" for page n; `written` receives every file made.
+bool ExportReport(const PreparedReport& report, ExportFormat format, const QString& fileName,
+                  const ExportOptions& options = {}, QString* error = nullptr,
+                  QStringList* written = nullptr);
+
+// The extension without a dot ("pdf", "xls", ..., "doc" for RTF).
+QString ExportExtension(ExportFormat format);
+
+} // namespace velor::report
