@@ -159,5 +159,33 @@ TEST_F(CardTest, ColourMarks) {
     }
 }
 
+// Guards reads of another company's records: every list, total and note of a foreign card is
+// refused, not answered empty.
+TEST_F(CardTest, ReadsOfForeignRecordsAreRefused) {
+    std::int64_t foreignCompany = 0;
+    addAccount("other@velor.test", "parola123", true, &foreignCompany);
+    const QString f = QString::number(foreignCompany);
+    sql("INSERT INTO cari_card (company_id, unvan) VALUES (" + f + ", 'Y')");
+    sql("INSERT INTO kasa_card (company_id, kasaadi) VALUES (" + f + ", 'Y')");
+    sql("INSERT INTO banka_card (company_id, bankaadi) VALUES (" + f + ", 'Y')");
+    const QString cari = QString::number(sqlValue("SELECT MAX(id) FROM cari_card"));
+    const QString kasa = QString::number(sqlValue("SELECT MAX(id) FROM kasa_card"));
+    const QString banka = QString::number(sqlValue("SELECT MAX(id) FROM banka_card"));
+    const QString reads[][2] = {
+        {"velor.get_cari_data", "&cid=" + cari},
+        {"velor.get_kasa_data", "&kid=" + kasa},
+        {"velor.get_kasa_data_ara", "&ilktarih=0&sontarih=9999999999&kid=" + kasa},
+        {"velor.get_banka_data", "&bid=" + banka},
+        {"velor.get_banka_data_ara", "&ilktarih=0&sontarih=9999999999&bid=" + banka},
+        {"velor.get_kasakart_toplam", "&id=" + kasa},
+        {"velor.get_kasakart_devir_toplam", "&ilktarih=0&id=" + kasa},
+        {"velor.get_bankakart_toplam", "&id=" + banka},
+        {"velor.get_bankakart_devir_toplam", "&ilktarih=0&id=" + banka},
+        {"velor.get_not", "&dep=CK&depid=" + cari},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(call(r[0], r[1]).status, 403) << r[0].toStdString();
+}
+
 } // namespace
 } // namespace velor::service::test

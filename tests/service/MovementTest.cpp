@@ -186,6 +186,11 @@ TEST_F(MovementTest, MovementListFields) {
     ASSERT_EQ(cash.size(), 1);
     EXPECT_EQ(cash[0].mid(1), (QStringList{m_cari, m_kasa1, "0", "1700000200", "00000001", "ÖK",
                                            "T", "Açıklama & not", "0", "", "0", "3"}));
+    save(movement("0", m_cari, none, m_banka1, "P", "8,75", "0", 1700000400));
+    const auto bank = Rows(call("velor.get_banka_data", "&bid=" + m_banka1));
+    ASSERT_EQ(bank.size(), 1);
+    EXPECT_EQ(bank[0].mid(1), (QStringList{m_cari, "0", m_banka1, "1700000400", "00000001", "ÖK",
+                                           "P", "Açıklama & not", "0", "", "8.75", "0"}));
 }
 
 // Guards the date-bounded lists and the totals before a date: both bounds of a range are

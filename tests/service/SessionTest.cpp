@@ -1,5 +1,7 @@
 #include "ServiceFixture.h"
 
+#include <QFileInfo>
+
 namespace velor::service::test {
 namespace {
 
@@ -229,6 +231,17 @@ TEST_F(SessionTest, GzipReplyWhenAccepted) {
     const HttpReply zipped = post("islem=firma.get_firma&sess_id=" + m_sid, true);
     EXPECT_TRUE(zipped.ok());
     EXPECT_EQ(zipped.body, plain.body);
+}
+
+// Guards the service key: created on first start beside the database, readable by the owner
+// only.
+TEST_F(SessionTest, KeyFileIsOwnerOnly) {
+    const QFileInfo key(dbPath() + ".key");
+    ASSERT_TRUE(key.exists());
+    EXPECT_EQ(key.permissions() &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    EXPECT_EQ(key.size(), 65);
 }
 
 } // namespace
