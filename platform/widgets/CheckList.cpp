@@ -1,5 +1,7 @@
 #include "platform/widgets/CheckList.h"
 
+#include <QStyledItemDelegate>
+
 namespace velor::widgets {
 
 namespace {
@@ -7,11 +9,22 @@ namespace {
 // The last reported mark, so that other item changes (text, data) are not reported.
 constexpr int ReportedRole = Qt::UserRole + 1;
 
+// Rows exactly one line high cut off the dots of "İ", "Ö" and "Ü"; give them some air.
+class PaddedDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 6);
+    }
+};
+
 } // namespace
 
 CheckList::CheckList(QWidget* parent)
     : QListWidget(parent) {
     setSelectionMode(SingleSelection);
+    setItemDelegate(new PaddedDelegate(this)); // child of this list
     connect(this, &QListWidget::itemChanged, this, &CheckList::onItemChanged);
 }
 
