@@ -544,15 +544,16 @@ void BM_Cards_Like_Table(benchmark::State& state) {
     auto t = cardTable();
     fillCards(*t, data().cards);
     const QString filter = "(ID>0) and " + LikeFilter("UNVAN", TurkishCase(CardWords, 1));
+    int rows = 0;
     for (auto _ : state) {
         t->setFilter(filter);
         t->setFiltered(true);
-        benchmark::DoNotOptimize(t->rowCount());
+        rows = t->rowCount();
         state.PauseTiming();
         t->setFiltered(false);
         state.ResumeTiming();
     }
-    state.counters["rows"] = t->rowCount();
+    state.counters["rows"] = rows;
 }
 
 // Cold: the first filter on the field after loading, folding every title once.
@@ -590,15 +591,16 @@ void BM_Moves_Like_Table(benchmark::State& state) {
     fillMoves(*t, data().moves);
     const QString filter = "(ID>0) and (" + LikeFilter("ACIKLAMA", TurkishCase(MoveWords, 1)) +
                            " or " + LikeFilter("ACIKLAMA", TurkishCase(MoveWords, 0)) + ")";
+    int rows = 0;
     for (auto _ : state) {
         t->setFilter(filter);
         t->setFiltered(true);
-        benchmark::DoNotOptimize(t->rowCount());
+        rows = t->rowCount();
         state.PauseTiming();
         t->setFiltered(false);
         state.ResumeTiming();
     }
-    state.counters["rows"] = t->rowCount();
+    state.counters["rows"] = rows;
 }
 
 void BM_Moves_Like_Sqlite(benchmark::State& state) {

@@ -75,17 +75,16 @@ std::string utf8Of(QStringView s) {
 }
 
 std::string keyOf(QStringView s) {
-    std::string out(2 * std::size_t(s.size()), '\0');
+    std::string out(3 * std::size_t(s.size()), '\0');
     out.resize(fold::keyFromUtf16(s, out.data()));
     return out;
 }
 
-// "like" with "*" as the only wildcard, on bytes whose characters are `unit` bytes wide
-// (1 for UTF-8, which never matches inside a character, 2 for folded keys).
+// "like" with "*" as the only wildcard, on UTF-8 bytes or folded keys: both are UTF-8, so
+// a byte match never starts inside a character.
 class LikePattern {
 public:
-    LikePattern(QStringView pattern, bool folded)
-        : m_unit(folded ? 2 : 1) {
+    LikePattern(QStringView pattern, bool folded) {
         const auto parts = pattern.split(u'*');
         for (const QStringView part : parts)
             m_segments.push_back(folded ? keyOf(part) : utf8Of(part));
@@ -97,12 +96,12 @@ public:
     bool matches(std::string_view s) const {
         const std::string& head = m_segments.front();
         if (!m_hasStar)
-            return s.size() == head.size() && compareBytes(s, head) == 0;
+            return s == head;
         std::size_t pos = 0;
         std::size_t first = 0;
         std::size_t last = m_segments.size();
         if (m_anchorStart) {
-            if (s.size() < head.size() || s.compare(0, head.size(), head) != 0)
+            if (!s.starts_with(head))
                 return false;
             pos = head.size();
             first = 1;
@@ -110,8 +109,7 @@ public:
         std::size_t limit = s.size();
         if (m_anchorEnd) {
             const std::string& tail = m_segments.back();
-            if (s.size() - pos < tail.size() ||
-                s.compare(s.size() - tail.size(), tail.size(), tail) != 0)
+            if (s.size() - pos < tail.size() || !s.ends_with(tail))
                 return false;
             limit = s.size() - tail.size();
             --last;
@@ -120,7 +118,8 @@ public:
             const std::string& seg = m_segments[i];
             if (seg.empty())
                 continue;
-            const std::size_t at = find(s, pos, limit, seg);
+            // Field values are short: a first-byte scan beats memmem's table set-up.
+            const std::size_t at = s.substr(0, limit).find(seg, pos);
             if (at == std::string_view::npos)
                 return false;
             pos = at + seg.size();
@@ -129,22 +128,7 @@ public:
     }
 
 private:
-    std::size_t find(std::string_view s, std::size_t from, std::size_t limit,
-                     const std::string& seg) const {
-        while (from < limit && limit - from >= seg.size()) {
-            const void* hit = memmem(s.data() + from, limit - from, seg.data(), seg.size());
-            if (!hit)
-                return std::string_view::npos;
-            const std::size_t at = std::size_t(static_cast<const char*>(hit) - s.data());
-            if (at % m_unit == 0)
-                return at;
-            from = at + 1;
-        }
-        return std::string_view::npos;
-    }
-
     std::vector<std::string> m_segments;
-    std::size_t m_unit;
     bool m_hasStar = false;
     bool m_anchorStart = true;
     bool m_anchorEnd = true;
@@ -152,7 +136,10 @@ private:
 
 // --- the tree
 
-struct Node : CompiledFilter {};
+struct Node : CompiledFilter {
+    // What the node tests, in a form equal for equal tests ("U or L" patterns fold to one).
+    std::string sig;
+};
 using NodePtr = std::unique_ptr<Node>;
 
 struct ConstNode final : Node {
@@ -485,36 +472,43 @@ private:
         }
     }
 
-    NodePtr parseOr() {
-        NodePtr first = parseAnd();
-        if (!isKeyword("or"))
-            return first;
-        auto node = std::make_unique<OrNode>();
-        node->parts.push_back(std::move(first));
-        while (isKeyword("or")) {
-            advance();
-            node->parts.push_back(parseAnd());
+    // Adds part to a list of "and" or "or" operands unless an equal test is there already:
+    // the screens search "(F like U or F like L)", which folding makes the same test twice.
+    static void addPart(std::vector<NodePtr>& parts, NodePtr part) {
+        for (const auto& p : parts) {
+            if (p->sig == part->sig)
+                return;
         }
+        parts.push_back(std::move(part));
+    }
+
+    template <class Group>
+    NodePtr group(NodePtr first, const char* keyword, NodePtr (Parser::*next)(), const char* mark) {
+        if (!isKeyword(keyword))
+            return first;
+        auto node = std::make_unique<Group>();
+        addPart(node->parts, std::move(first));
+        while (isKeyword(keyword)) {
+            advance();
+            addPart(node->parts, (this->*next)());
+        }
+        if (node->parts.size() == 1)
+            return std::move(node->parts.front());
+        node->sig = mark;
+        for (const auto& p : node->parts)
+            node->sig += p->sig + '\x1f';
+        node->sig += ')';
         return node;
     }
 
-    NodePtr parseAnd() {
-        NodePtr first = parseUnary();
-        if (!isKeyword("and"))
-            return first;
-        auto node = std::make_unique<AndNode>();
-        node->parts.push_back(std::move(first));
-        while (isKeyword("and")) {
-            advance();
-            node->parts.push_back(parseUnary());
-        }
-        return node;
-    }
+    NodePtr parseOr() { return group<OrNode>(parseAnd(), "or", &Parser::parseAnd, "|("); }
+
+    NodePtr parseAnd() { return group<AndNode>(parseUnary(), "and", &Parser::parseUnary, "&("); }
 
     NodePtr parseUnary() {
         if (isKeyword("not")) {
             advance();
-            return std::make_unique<NotNode>(parseUnary());
+            return negated(parseUnary());
         }
         if (m_tok.kind == Tok::LParen) {
             advance();
@@ -555,6 +549,19 @@ private:
         return o;
     }
 
+    static NodePtr negated(NodePtr n) {
+        auto node = std::make_unique<NotNode>(std::move(n));
+        node->sig = "!" + node->part->sig;
+        return node;
+    }
+
+    // The literal as the test sees it, for signatures.
+    std::string literalSig(int field, const Operand& lit) const {
+        const FieldDef& def = m_table.fieldDef(field);
+        const bool text = def.type == FieldType::Text || def.type == FieldType::Memo;
+        return (text && m_ci) ? keyOf(lit.text) : utf8Of(lit.text);
+    }
+
     NodePtr parseComparison() {
         const Operand left = parseOperand();
         bool negate = false;
@@ -570,22 +577,35 @@ private:
             if (left.kind != Operand::Field || right.kind == Operand::Field)
                 fail(QStringLiteral("\"like\" needs a field and a quoted pattern"), left.pos);
             NodePtr n = likeNode(left.field, right.text);
-            return negate ? std::make_unique<NotNode>(std::move(n)) : std::move(n);
+            n->sig = "L" + std::to_string(left.field) + ':' + literalSig(left.field, right);
+            return negate ? negated(std::move(n)) : std::move(n);
         }
         if (m_tok.kind != Tok::Op)
             fail(QStringLiteral("a comparison expected"), m_tok.pos);
         const CmpOp op = m_tok.op;
         advance();
         const Operand right = parseOperand();
-        if (left.kind == Operand::Field && right.kind == Operand::Field)
-            return std::make_unique<ValueNode>(m_table, left.field, right.field, QVariant(), op,
-                                               m_ci);
-        if (left.kind == Operand::Field)
-            return compareNode(left.field, op, right);
-        if (right.kind == Operand::Field)
-            return compareNode(right.field, flipped(op), left);
-        const auto c = compareValues(literalValue(left), literalValue(right), m_ci);
-        return std::make_unique<ConstNode>(c && holds(op, *c));
+        NodePtr n;
+        std::string sig;
+        if (left.kind == Operand::Field && right.kind == Operand::Field) {
+            n = std::make_unique<ValueNode>(m_table, left.field, right.field, QVariant(), op, m_ci);
+            sig = "F" + std::to_string(left.field) + ':' + std::to_string(int(op)) + ':' +
+                  std::to_string(right.field);
+        } else if (left.kind == Operand::Field || right.kind == Operand::Field) {
+            const bool fieldLeft = left.kind == Operand::Field;
+            const Operand& f = fieldLeft ? left : right;
+            const Operand& lit = fieldLeft ? right : left;
+            const CmpOp o = fieldLeft ? op : flipped(op);
+            n = compareNode(f.field, o, lit);
+            sig = "C" + std::to_string(f.field) + ':' + std::to_string(int(o)) + ':' +
+                  std::to_string(int(lit.kind)) + ':' + literalSig(f.field, lit);
+        } else {
+            const auto c = compareValues(literalValue(left), literalValue(right), m_ci);
+            n = std::make_unique<ConstNode>(c && holds(op, *c));
+            sig = c && holds(op, *c) ? "K1" : "K0";
+        }
+        n->sig = std::move(sig);
+        return n;
     }
 
     static QVariant literalValue(const Operand& o) {

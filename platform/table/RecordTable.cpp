@@ -5,6 +5,8 @@
 #include "platform/table/NumberFormat.h"
 #include "platform/table/TurkishFold.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -48,7 +50,7 @@ int compareBytes(std::string_view a, std::string_view b) {
 }
 
 std::string keyOf(QStringView s) {
-    std::string out(2 * std::size_t(s.size()), '\0');
+    std::string out(3 * std::size_t(s.size()), '\0');
     out.resize(fold::keyFromUtf16(s, out.data()));
     return out;
 }
@@ -149,21 +151,73 @@ std::uint64_t floatKey(double v) {
     return std::max<std::uint64_t>(k, 1);
 }
 
-// The first eight characters of a folded key, one byte each, so that comparing prefixes never
-// contradicts comparing the keys; the rest is settled by the full comparison.
-std::uint64_t textKeyPrefix(std::string_view key) {
-    std::uint64_t p = 0;
-    int shift = 56;
-    for (std::size_t i = 0; i + 1 < key.size() && shift >= 0; i += 2, shift -= 8) {
-        const unsigned w = unsigned(static_cast<unsigned char>(key[i])) << 8 |
-                           static_cast<unsigned char>(key[i + 1]);
-        if (w >= 0xFE) {
-            p |= std::uint64_t(0xFF) << shift;
-            break;
-        }
-        p |= std::uint64_t(w + 1) << shift;
+// Eight bytes of a folded key from `from` on, big-endian and zero-padded: comparing these
+// never contradicts comparing the keys, which settle what the bytes leave equal.
+std::uint64_t keyWord(std::string_view key, std::size_t from) {
+    if (key.size() >= from + 8) {
+        return qFromBigEndian<quint64>(key.data() + from);
     }
-    return p;
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        w <<= 8;
+        if (from + i < key.size())
+            w |= static_cast<unsigned char>(key[from + i]);
+    }
+    return w;
+}
+
+struct SortItem {
+    std::uint64_t k[3];
+    RecordId id;
+};
+
+inline unsigned imageByte(const SortItem& it, int depth) {
+    return unsigned(it.k[depth >> 3] >> (56 - 8 * (depth & 7))) & 0xFF;
+}
+
+// In-place most-significant-byte radix sort on the items' 24-byte images, with a comparison
+// sort for small groups and for what the images leave equal.
+template <class Less> void radixSort(SortItem* a, std::size_t n, int depth, const Less& less) {
+    for (;;) {
+        if (n <= 48 || depth == 24) {
+            std::sort(a, a + n, less);
+            return;
+        }
+        std::size_t count[256] = {};
+        for (std::size_t i = 0; i < n; ++i)
+            ++count[imageByte(a[i], depth)];
+        if (count[imageByte(a[0], depth)] == n) {
+            ++depth; // one shared byte: look at the next without moving anything
+            continue;
+        }
+        std::size_t next[256];
+        std::size_t end[256];
+        std::size_t at = 0;
+        for (int b = 0; b < 256; ++b) {
+            next[b] = at;
+            at += count[b];
+            end[b] = at;
+        }
+        // Each item goes straight to its bucket, displacing one that goes on to its own.
+        for (int b = 0; b < 256; ++b) {
+            while (next[b] < end[b]) {
+                SortItem item = a[next[b]];
+                unsigned d = imageByte(item, depth);
+                while (d != unsigned(b)) {
+                    std::swap(item, a[next[d]++]);
+                    d = imageByte(item, depth);
+                }
+                a[next[b]++] = item;
+            }
+        }
+        std::size_t begin = 0;
+        for (int b = 0; b < 256; ++b) {
+            if (count[b] > 1)
+                radixSort(a + begin, count[b], depth + 1, less);
+            begin += count[b];
+        }
+        return;
+    }
 }
 
 } // namespace
@@ -558,6 +612,11 @@ void BulkLoader::finish() {
     }
     RecordTable& t = *m_table;
     t.m_loading = false;
+    for (auto& col : t.m_columns) {
+        col->text.shrinkToFit();
+        if (col->keys)
+            col->keys->shrinkToFit();
+    }
     t.beginReset();
     t.sortAll();
     t.filterAll();
@@ -737,7 +796,7 @@ bool RecordTable::cellIsNull(RecordId id, int field) const {
         return std::isnan(col.f64[id]);
     case FieldType::Text:
     case FieldType::Memo:
-        return col.text.length(id) == 0;
+        return col.text.view(id).empty();
     case FieldType::Blob:
         return col.blob[id].isEmpty();
     }
@@ -1736,33 +1795,40 @@ int RecordTable::compareRecords(RecordId a, RecordId b) const {
     return threeWay(a, b);
 }
 
-std::uint64_t RecordTable::sortPrefix(const IndexField& f, RecordId id) const {
+std::pair<std::uint64_t, std::uint64_t> RecordTable::sortPrefix(const IndexField& f,
+                                                                RecordId id) const {
     const FieldDef& def = m_fields[std::size_t(f.field)];
     if (def.calculated)
-        return 0;
+        return {0, 0};
     const detail::Column& col = storedColumn(f.field);
-    std::uint64_t k = 0;
+    std::uint64_t k1 = 0;
+    std::uint64_t k2 = 0;
     switch (def.type) {
     case FieldType::Integer:
     case FieldType::Date:
     case FieldType::Time:
-        k = std::uint64_t(key32(col.i32[id])) << 32;
+        k1 = std::uint64_t(key32(col.i32[id])) << 32;
         break;
     case FieldType::Amount:
     case FieldType::DateTime:
-        k = std::uint64_t(col.i64[id]) ^ 0x8000000000000000ull;
+        k1 = std::uint64_t(col.i64[id]) ^ 0x8000000000000000ull;
         break;
     case FieldType::Float:
-        k = floatKey(col.f64[id]);
+        k1 = floatKey(col.f64[id]);
         break;
     case FieldType::Text:
-    case FieldType::Memo:
-        k = textKeyPrefix(col.keys->view(id));
+    case FieldType::Memo: {
+        const std::string_view key = col.keys->view(id);
+        k1 = keyWord(key, 0);
+        k2 = keyWord(key, 8);
         break;
-    case FieldType::Blob:
-        return 0;
     }
-    return f.descending ? ~k : k;
+    case FieldType::Blob:
+        return {0, 0};
+    }
+    if (f.descending)
+        return {~k1, ~k2};
+    return {k1, k2};
 }
 
 void RecordTable::sortAll() {
@@ -1782,39 +1848,76 @@ void RecordTable::sortAll() {
     }
     rebuildCalcSortCache();
 
-    // Sort on a 64-bit image of the leading field(s), which decides most comparisons without
-    // touching the columns; equal images fall back to the full comparison.
-    const IndexField& lead = m_index.front();
-    const bool packSecond = m_index.size() > 1 && !m_fields[std::size_t(lead.field)].calculated &&
-                            isInt32Type(m_fields[std::size_t(lead.field)].type) &&
-                            !m_fields[std::size_t(m_index[1].field)].calculated &&
-                            isInt32Type(m_fields[std::size_t(m_index[1].field)].type);
-    const detail::Column* second = packSecond ? &storedColumn(m_index[1].field) : nullptr;
-    struct Item {
-        std::uint64_t key;
-        RecordId id;
+    // Each record gets a 24-byte image of the leading field(s): the start of a text key, or
+    // one or two 32-bit fields. Images decide nearly every comparison without touching the
+    // columns; the rest of a text key, and the fields after the image, settle the remainder.
+    auto isPlain32 = [this](const IndexField& f) {
+        const FieldDef& d = m_fields[std::size_t(f.field)];
+        return !d.calculated && isInt32Type(d.type);
     };
-    std::vector<Item> items;
+    const IndexField lead = m_index.front();
+    const FieldDef& leadDef = m_fields[std::size_t(lead.field)];
+    const bool leadText = !leadDef.calculated && isTextType(leadDef.type);
+    const bool leadExact =
+        !leadDef.calculated && (isInt32Type(leadDef.type) || isInt64Type(leadDef.type));
+    const detail::Column* second = m_index.size() > 1 && isPlain32(lead) && isPlain32(m_index[1])
+                                       ? &storedColumn(m_index[1].field)
+                                       : nullptr;
+    const std::size_t settled = second ? 2 : (leadExact || leadText ? 1 : 0);
+    const TextStore* leadKeys = leadText ? storedColumn(lead.field).keys.get() : nullptr;
+
+    std::vector<SortItem> items;
     items.reserve(m_alive.size());
     for (RecordId id = 0; id < m_alive.size(); ++id) {
         if (!m_alive[id])
             continue;
-        std::uint64_t k = sortPrefix(lead, id);
+        SortItem it{};
+        it.id = id;
+        const auto [k1, k2] = sortPrefix(lead, id);
+        it.k[0] = k1;
+        it.k[1] = k2;
         if (second) {
-            // Leading 32-bit field in the high half, the next one in the low half.
             std::uint32_t lo = key32(second->i32[id]);
             if (m_index[1].descending)
                 lo = ~lo;
-            k = (k & 0xFFFFFFFF00000000ull) | lo;
+            it.k[0] = (k1 & 0xFFFFFFFF00000000ull) | lo;
         }
-        items.push_back(Item{k, id});
+        if (leadText) {
+            const std::string_view key = leadKeys->view(id);
+            it.k[2] = lead.descending ? ~keyWord(key, 16) : keyWord(key, 16);
+        }
+        items.push_back(it);
     }
-    std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return compareRecords(a.id, b.id) < 0;
-    });
-    for (const Item& it : items)
+
+    auto less = [&](const SortItem& a, const SortItem& b) {
+        for (int i = 0; i < 3; ++i) {
+            if (a.k[i] != b.k[i])
+                return a.k[i] < b.k[i];
+        }
+        int c = 0;
+        if (leadText) {
+            // The first 24 bytes are equal, or the keys end inside them.
+            c = compareBytes(leadKeys->view(a.id), leadKeys->view(b.id));
+        } else if (settled == 0) {
+            c = compareField(lead.field, a.id, b.id);
+        }
+        if (c)
+            return lead.descending ? c > 0 : c < 0;
+        for (std::size_t i = settled; i < m_index.size(); ++i) {
+            c = compareField(m_index[i].field, a.id, b.id);
+            if (c)
+                return m_index[i].descending ? c > 0 : c < 0;
+        }
+        return a.id < b.id;
+    };
+    if (leadText) {
+        // Texts share long beginnings ("AHMET YILMAZ ..."): sorting on the image bytes first
+        // leaves only small groups for comparisons.
+        radixSort(items.data(), items.size(), 0, less);
+    } else {
+        std::sort(items.begin(), items.end(), less);
+    }
+    for (const SortItem& it : items)
         m_order.push_back(it.id);
 }
 

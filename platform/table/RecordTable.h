@@ -57,6 +57,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velor::table {
@@ -384,7 +385,7 @@ private:
     // Order and filter
     int compareRecords(RecordId a, RecordId b) const;
     int compareField(int field, RecordId a, RecordId b) const;
-    std::uint64_t sortPrefix(const IndexField& f, RecordId id) const;
+    std::pair<std::uint64_t, std::uint64_t> sortPrefix(const IndexField& f, RecordId id) const;
     void sortAll();
     void filterAll();
     std::size_t orderPosition(const std::vector<RecordId>& list, RecordId id) const;

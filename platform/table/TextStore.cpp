@@ -7,30 +7,79 @@
 
 namespace velor::table {
 
+namespace {
+
+std::size_t varintSize(std::size_t n) {
+    std::size_t k = 1;
+    while (n >= 0x80) {
+        n >>= 7;
+        ++k;
+    }
+    return k;
+}
+
+void putVarint(char* out, std::size_t n) {
+    auto* o = reinterpret_cast<unsigned char*>(out);
+    while (n >= 0x80) {
+        *o++ = static_cast<unsigned char>(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    *o = static_cast<unsigned char>(n);
+}
+
+} // namespace
+
+TextStore::TextStore() {
+    clear();
+}
+
+std::string_view TextStore::longView(const unsigned char* p) {
+    std::size_t n = 0;
+    int shift = 0;
+    while (*p & 0x80) {
+        n |= std::size_t(*p++ & 0x7F) << shift;
+        shift += 7;
+    }
+    n |= std::size_t(*p++) << shift;
+    return {reinterpret_cast<const char*>(p), n};
+}
+
+std::size_t TextStore::slotSize(std::uint32_t offset) const {
+    const char* start = m_data.get() + offset;
+    const auto* p = reinterpret_cast<const unsigned char*>(start);
+    const std::string_view value = *p < 0x80 ? std::string_view(start + 1, *p) : longView(p);
+    return std::size_t(value.data() + value.size() - start);
+}
+
 void TextStore::reserve(std::size_t rows, std::size_t bytes) {
     m_offset.reserve(rows);
-    m_length.reserve(rows);
     if (bytes > m_capacity - m_size)
         grow(bytes);
 }
 
 void TextStore::clear() {
-    m_data.reset();
-    m_size = m_capacity = m_stale = 0;
+    // Offset 0 holds the empty value every empty row points at.
+    m_capacity = 256;
+    m_data = std::make_unique_for_overwrite<char[]>(m_capacity);
+    m_data[0] = 0;
+    m_size = 1;
+    m_stale = 0;
     m_offset = {};
-    m_length = {};
 }
 
-void TextStore::appendRow() {
-    m_offset.push_back(std::uint32_t(m_size));
-    m_length.push_back(0);
+void TextStore::shrinkToFit() {
+    m_offset.shrink_to_fit();
+    if (m_capacity == m_size)
+        return;
+    auto data = std::make_unique_for_overwrite<char[]>(m_size);
+    std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = m_size;
 }
 
 void TextStore::truncateRows(std::size_t rows) {
-    if (rows >= m_offset.size())
-        return;
-    m_offset.resize(rows);
-    m_length.resize(rows);
+    if (rows < m_offset.size())
+        m_offset.resize(rows);
 }
 
 void TextStore::grow(std::size_t needed) {
@@ -38,35 +87,46 @@ void TextStore::grow(std::size_t needed) {
     if (want > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("text column exceeds 4 GiB");
     auto data = std::make_unique_for_overwrite<char[]>(want);
-    if (m_size)
-        std::memcpy(data.get(), m_data.get(), m_size);
+    std::memcpy(data.get(), m_data.get(), m_size);
     m_data = std::move(data);
     m_capacity = want;
 }
 
 char* TextStore::beginWrite(std::size_t row, std::size_t maxBytes) {
-    if (maxBytes <= m_length[row]) {
-        m_writeAt = m_offset[row];
+    m_writeRoom = varintSize(maxBytes);
+    const std::uint32_t old = m_offset[row];
+    if (old != 0 && m_writeRoom + maxBytes <= slotSize(old)) {
+        m_writeAt = old;
         m_writeAppends = false;
-        return m_data.get() + m_writeAt;
+    } else {
+        if (m_writeRoom + maxBytes > m_capacity - m_size)
+            grow(m_writeRoom + maxBytes);
+        m_writeAt = m_size;
+        m_writeAppends = true;
     }
-    if (maxBytes > m_capacity - m_size)
-        grow(maxBytes);
-    m_writeAt = m_size;
-    m_writeAppends = true;
-    return m_data.get() + m_writeAt;
+    return m_data.get() + m_writeAt + m_writeRoom;
 }
 
 void TextStore::commitWrite(std::size_t row, std::size_t used) {
+    const std::uint32_t old = m_offset[row];
+    const std::size_t oldSlot = old == 0 ? 0 : slotSize(old);
+    if (used == 0) {
+        m_stale += oldSlot;
+        m_offset[row] = 0;
+        return;
+    }
+    char* at = m_data.get() + m_writeAt;
+    const std::size_t room = varintSize(used);
+    if (room < m_writeRoom)
+        std::memmove(at + room, at + m_writeRoom, used);
+    putVarint(at, used);
     if (m_writeAppends) {
-        // Appended: the old bytes of the row are stale now.
-        m_stale += m_length[row];
-        m_size += used;
+        m_stale += oldSlot;
+        m_size += room + used;
     } else {
-        m_stale += m_length[row] - used;
+        m_stale += oldSlot - (room + used);
     }
     m_offset[row] = std::uint32_t(m_writeAt);
-    m_length[row] = std::uint32_t(used);
     compactIfWasteful();
 }
 
@@ -81,21 +141,26 @@ void TextStore::compactIfWasteful() {
     if (m_stale < (1u << 20) || m_stale < m_size / 2)
         return;
     const std::size_t live = m_size - m_stale;
-    auto data = std::make_unique_for_overwrite<char[]>(live + live / 4 + 256);
-    std::size_t at = 0;
-    for (std::size_t r = 0; r < m_offset.size(); ++r) {
-        std::memcpy(data.get() + at, m_data.get() + m_offset[r], m_length[r]);
-        m_offset[r] = std::uint32_t(at);
-        at += m_length[r];
+    const std::size_t capacity = live + live / 4 + 256;
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    data[0] = 0;
+    std::size_t at = 1;
+    for (auto& offset : m_offset) {
+        if (offset == 0)
+            continue;
+        const std::size_t n = slotSize(offset);
+        std::memcpy(data.get() + at, m_data.get() + offset, n);
+        offset = std::uint32_t(at);
+        at += n;
     }
-    m_capacity = live + live / 4 + 256;
     m_data = std::move(data);
+    m_capacity = capacity;
     m_size = at;
     m_stale = 0;
 }
 
 std::size_t TextStore::memoryBytes() const {
-    return m_capacity + (m_offset.capacity() + m_length.capacity()) * sizeof(std::uint32_t);
+    return m_capacity + m_offset.capacity() * sizeof(std::uint32_t);
 }
 
 } // namespace velor::table

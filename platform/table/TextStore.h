@@ -8,27 +8,33 @@
 
 namespace velor::table {
 
-// The values of one byte-string column, one buffer for all records: a QString per cell would
-// cost more than the text itself in headers and allocations. A changed value is written in
-// place when it fits, else appended; the buffer is compacted when too much of it is stale.
+// The values of one byte-string column in one buffer: a QString per cell would cost more than
+// the text itself in headers and allocations. Each value is its length (a varint) followed by
+// its bytes; a row holds only the value's offset, and every empty value shares the one at 0.
+// A changed value is written in place when it fits, else appended; the buffer is compacted
+// when too much of it is stale.
 class TextStore {
 public:
-    TextStore() = default;
+    TextStore();
     TextStore(const TextStore&) = delete;
     TextStore& operator=(const TextStore&) = delete;
 
     std::size_t rows() const { return m_offset.size(); }
     void reserve(std::size_t rows, std::size_t bytes);
     void clear();
+    // Gives back the room reserved beyond what the values use (after a load).
+    void shrinkToFit();
     // A new, empty last row.
-    void appendRow();
+    void appendRow() { m_offset.push_back(0); }
     // Drops rows from the end (a load that stopped half-way).
     void truncateRows(std::size_t rows);
 
     std::string_view view(std::size_t row) const {
-        return {m_data.get() + m_offset[row], m_length[row]};
+        const auto* p = reinterpret_cast<const unsigned char*>(m_data.get()) + m_offset[row];
+        if (*p < 0x80)
+            return {reinterpret_cast<const char*>(p + 1), *p};
+        return longView(p);
     }
-    std::uint32_t length(std::size_t row) const { return m_length[row]; }
 
     void set(std::size_t row, std::string_view bytes);
     // For writers that encode straight into the buffer: room for maxBytes, then commit.
@@ -38,17 +44,19 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    static std::string_view longView(const unsigned char* p);
     void grow(std::size_t needed);
     void compactIfWasteful();
+    std::size_t slotSize(std::uint32_t offset) const;
 
     std::unique_ptr<char[]> m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
     std::size_t m_stale = 0;
     std::vector<std::uint32_t> m_offset;
-    std::vector<std::uint32_t> m_length;
-    // beginWrite's target: in place or at the end.
+    // beginWrite's target: where the value starts, and the length room reserved before it.
     std::size_t m_writeAt = 0;
+    std::size_t m_writeRoom = 0;
     bool m_writeAppends = false;
 };
 

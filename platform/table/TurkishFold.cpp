@@ -48,10 +48,24 @@ const std::array<std::uint16_t, 65536>& weights() {
     return *table;
 }
 
-inline char* putUnit(char* out, std::uint16_t w) {
-    out[0] = char(w >> 8);
-    out[1] = char(w & 0xFF);
-    return out + 2;
+// UTF-8 keeps the order of the numbers it encodes, so keys compare like their weights.
+inline char* put(char* o, char32_t w) {
+    if (w < 0x80) {
+        *o++ = char(w);
+    } else if (w < 0x800) {
+        *o++ = char(0xC0 | (w >> 6));
+        *o++ = char(0x80 | (w & 0x3F));
+    } else if (w < 0x10000) {
+        *o++ = char(0xE0 | (w >> 12));
+        *o++ = char(0x80 | ((w >> 6) & 0x3F));
+        *o++ = char(0x80 | (w & 0x3F));
+    } else {
+        *o++ = char(0xF0 | (w >> 18));
+        *o++ = char(0x80 | ((w >> 12) & 0x3F));
+        *o++ = char(0x80 | ((w >> 6) & 0x3F));
+        *o++ = char(0x80 | (w & 0x3F));
+    }
+    return o;
 }
 
 } // namespace
@@ -68,7 +82,7 @@ std::size_t keyFromUtf8(std::string_view utf8, char* out) {
     while (s < end) {
         const unsigned char b = *s;
         if (b < 0x80) {
-            o = putUnit(o, w[b]);
+            o = put(o, w[b]);
             ++s;
             continue;
         }
@@ -86,22 +100,24 @@ std::size_t keyFromUtf8(std::string_view utf8, char* out) {
             len = 4;
         }
         s += len;
-        if (cp > 0xFFFF) {
-            // Outside the basic plane nothing folds; keep the surrogate pair as it is.
-            o = putUnit(o, QChar::highSurrogate(cp));
-            o = putUnit(o, QChar::lowSurrogate(cp));
-        } else {
-            o = putUnit(o, w[cp]);
-        }
+        // Outside the basic plane nothing folds.
+        o = put(o, cp > 0xFFFF ? cp : w[cp]);
     }
     return std::size_t(o - out);
 }
 
 std::size_t keyFromUtf16(QStringView text, char* out) {
     const auto& w = weights();
+    const char16_t* s = text.utf16();
+    const char16_t* end = s + text.size();
     char* o = out;
-    for (const QChar c : text)
-        o = putUnit(o, w[c.unicode()]);
+    while (s < end) {
+        const char16_t c = *s++;
+        if (QChar::isHighSurrogate(c) && s < end && QChar::isLowSurrogate(*s))
+            o = put(o, QChar::surrogateToUcs4(c, *s++));
+        else
+            o = put(o, w[c]);
+    }
     return std::size_t(o - out);
 }
 

@@ -12,8 +12,9 @@ namespace velor::table::fold {
 // "i"/"İ"; other letters by their Unicode upper case), in the order of the Turkish alphabet
 // (C < Ç < D, G < Ğ < H, I < İ < J, O < Ö < P, S < Ş < T, U < Ü < V).
 //
-// A text's key is the weight of each UTF-16 unit written as big-endian 16-bit numbers, so
-// that plain memcmp() of two keys orders the texts and memmem() finds one inside another.
+// A text's key is the weight of each character written as UTF-8: plain memcmp() of two keys
+// orders the texts, memmem() finds one inside another without matching inside a character,
+// and letters of Turkish text take one byte each.
 
 // The weight of one UTF-16 unit after folding.
 std::uint16_t weight(char16_t unit);
@@ -24,7 +25,7 @@ constexpr std::size_t maxKeyBytesForUtf8(std::size_t n) {
 }
 // Writes the key of a UTF-8 text to out (room for maxKeyBytesForUtf8); returns the bytes used.
 std::size_t keyFromUtf8(std::string_view utf8, char* out);
-// Writes the key of a UTF-16 text to out (room for 2 * text.size()); returns the bytes used.
+// Writes the key of a UTF-16 text to out (room for 3 * text.size()); returns the bytes used.
 std::size_t keyFromUtf16(QStringView text, char* out);
 
 // Upper bound of the UTF-8 size of a UTF-16 text.
