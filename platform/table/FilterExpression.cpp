@@ -2,7 +2,7 @@
 
 #include "core/CommonUtils.h"
 #include "platform/table/RecordTable.h"
-#include "platform/table/TurkishFold.h"
+#include "platform/table/TableDetail.h"
 
 #include <QDate>
 #include <QTime>
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace velor::table {
+
+using namespace detail;
 
 namespace {
 
@@ -52,32 +54,6 @@ inline bool holds(CmpOp op, int c) {
         return c >= 0;
     }
     return false;
-}
-
-template <class A, class B> inline int threeWay(A a, B b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-inline int compareBytes(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    if (n) {
-        const int c = std::memcmp(a.data(), b.data(), n);
-        if (c)
-            return c < 0 ? -1 : 1;
-    }
-    return threeWay(a.size(), b.size());
-}
-
-std::string utf8Of(QStringView s) {
-    std::string out(fold::maxUtf8Bytes(std::size_t(s.size())), '\0');
-    out.resize(fold::encodeUtf8(s, out.data()));
-    return out;
-}
-
-std::string keyOf(QStringView s) {
-    std::string out(3 * std::size_t(s.size()), '\0');
-    out.resize(fold::keyFromUtf16(s, out.data()));
-    return out;
 }
 
 // "like" with "*" as the only wildcard, on UTF-8 bytes or folded keys: both are UTF-8, so
@@ -318,15 +294,6 @@ struct DayTime {
     bool hasTime = false;
 };
 
-std::optional<QTime> parseTime(QStringView s) {
-    for (const auto* format : {"hh:mm:ss", "h:mm:ss", "hh:mm", "h:mm"}) {
-        const QTime t = QTime::fromString(s.toString(), QLatin1String(format));
-        if (t.isValid())
-            return t;
-    }
-    return std::nullopt;
-}
-
 std::optional<DayTime> parseDayTime(QStringView text) {
     const QStringView s = text.trimmed();
     const qsizetype blank = s.indexOf(u' ');
@@ -342,7 +309,7 @@ std::optional<DayTime> parseDayTime(QStringView text) {
     DayTime out;
     out.day = d.toJulianDay();
     if (blank >= 0) {
-        const auto t = parseTime(s.mid(blank + 1).trimmed());
+        const auto t = parseTime(s.mid(blank + 1).trimmed().toString());
         if (!t)
             return std::nullopt;
         out.ms = t->msecsSinceStartOfDay();
