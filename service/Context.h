@@ -56,6 +56,11 @@ void AddCardOperations(OperationTable& table);
 void AddMovementOperations(OperationTable& table);
 void AddReminderOperations(OperationTable& table);
 void AddCompanyDataOperations(OperationTable& table);
+void AddDeleteOperations(OperationTable& table);
+void AddCarryOverOperations(OperationTable& table);
+void AddReportOperations(OperationTable& table);
+void AddLogoOperations(OperationTable& table);
+void AddImportOperations(OperationTable& table);
 
 // Record kinds that belong to a company.
 enum class Owned {

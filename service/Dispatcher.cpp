@@ -34,6 +34,11 @@ Dispatcher::Dispatcher(const QString& dbPath, SecretBox secrets)
     AddMovementOperations(table);
     AddReminderOperations(table);
     AddCompanyDataOperations(table);
+    AddDeleteOperations(table);
+    AddCarryOverOperations(table);
+    AddReportOperations(table);
+    AddLogoOperations(table);
+    AddImportOperations(table);
     for (const Operation& op : table)
         m_operations.emplace(op.name, op);
 }

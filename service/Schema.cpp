@@ -213,8 +213,26 @@ CREATE TABLE report_layout (
 );
 )sql";
 
+// Version 2. The report query reads a company's movements by date; that index also serves
+// every look-up by company alone, so it replaces the narrower one. Uploads of the data transfer
+// are kept, the last one per company.
+constexpr const char* SchemaV2 = R"sql(
+CREATE INDEX movement_company_date ON movement(company_id, tarih);
+DROP INDEX movement_company;
+
+CREATE TABLE upload (
+    id         INTEGER PRIMARY KEY,
+    company_id INTEGER NOT NULL REFERENCES company(id) ON DELETE CASCADE,
+    account_id INTEGER NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+    created    INTEGER NOT NULL,
+    size       INTEGER NOT NULL,
+    gz         BLOB NOT NULL
+);
+CREATE INDEX upload_company ON upload(company_id);
+)sql";
+
 // Each entry brings the store from version (index) to version (index + 1).
-constexpr const char* Steps[] = {SchemaV1};
+constexpr const char* Steps[] = {SchemaV1, SchemaV2};
 static_assert(sizeof(Steps) / sizeof(Steps[0]) == SchemaVersion);
 
 int userVersion(Database& db) {

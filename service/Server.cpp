@@ -3,6 +3,7 @@
 #include "service/Crypto.h"
 #include "service/Dispatcher.h"
 #include "service/Seed.h"
+#include "service/Upload.h"
 
 #include <httplib.h>
 
@@ -85,8 +86,37 @@ bool Server::start(QString* error) {
     // body until the client's delayed acknowledgement (tens of milliseconds per request).
     d.http->set_tcp_nodelay(true);
     Dispatcher* dispatcher = d.dispatcher.get();
-    d.http->Post("/api", [dispatcher](const httplib::Request& req, httplib::Response& res) {
-        const Response r = dispatcher->handle(QByteArray::fromStdString(req.body));
+    // The body is read through a content reader: the plain handler would refuse any form body
+    // over 8 KiB (a logo, a designed template) before it reached the dispatcher.
+    d.http->Post("/api", [dispatcher](const httplib::Request& req, httplib::Response& res,
+                                      const httplib::ContentReader& content) {
+        QByteArray body;
+        bool complete = false;
+        if (req.is_multipart_form_data()) {
+            // The data-transfer upload: its parts read as form fields.
+            std::vector<std::pair<QByteArray, QByteArray>> parts;
+            complete = content(
+                [&](const httplib::MultipartFormData& part) {
+                    parts.emplace_back(QByteArray::fromStdString(part.name), QByteArray());
+                    return true;
+                },
+                [&](const char* data, std::size_t length) {
+                    parts.back().second.append(data, qsizetype(length));
+                    return true;
+                });
+            body = FormBodyFromParts(parts);
+        } else {
+            complete = content([&](const char* data, std::size_t length) {
+                body.append(data, qsizetype(length));
+                return true;
+            });
+        }
+        if (!complete) { // over the size limit, or the connection broke
+            res.status = 413;
+            res.set_content("0", "text/plain; charset=utf-8");
+            return;
+        }
+        const Response r = dispatcher->handle(body);
         res.status = r.status;
         // httplib gzips text replies itself when the client accepts it.
         res.set_content(r.body.constData(), std::size_t(r.body.size()),
