@@ -95,7 +95,9 @@ void TextStore::grow(std::size_t needed) {
 char* TextStore::beginWrite(std::size_t row, std::size_t maxBytes) {
     m_writeRoom = varintSize(maxBytes);
     const std::uint32_t old = m_offset[row];
-    if (old != 0 && m_writeRoom + maxBytes <= slotSize(old)) {
+    // Measured now: writing in place may overwrite the old length.
+    m_writeOldSlot = old == 0 ? 0 : slotSize(old);
+    if (old != 0 && m_writeRoom + maxBytes <= m_writeOldSlot) {
         m_writeAt = old;
         m_writeAppends = false;
     } else {
@@ -108,8 +110,7 @@ char* TextStore::beginWrite(std::size_t row, std::size_t maxBytes) {
 }
 
 void TextStore::commitWrite(std::size_t row, std::size_t used) {
-    const std::uint32_t old = m_offset[row];
-    const std::size_t oldSlot = old == 0 ? 0 : slotSize(old);
+    const std::size_t oldSlot = m_writeOldSlot;
     if (used == 0) {
         m_stale += oldSlot;
         m_offset[row] = 0;

@@ -57,6 +57,7 @@ private:
     // beginWrite's target: where the value starts, and the length room reserved before it.
     std::size_t m_writeAt = 0;
     std::size_t m_writeRoom = 0;
+    std::size_t m_writeOldSlot = 0;
     bool m_writeAppends = false;
 };
 

@@ -189,3 +189,17 @@ TEST(Filter, FilteredSwitchAndFirstRow) {
     t->setFiltered(false);
     EXPECT_EQ(t->rowCount(), 6);
 }
+
+// Guards letters outside the Turkish tables and characters outside the basic plane: they fold
+// by their own upper case and never break a match around them.
+TEST(Filter, OtherLettersAndWideCharacters) {
+    auto t = makeTable({{.id = 1, .unvan = QStringLiteral("Café Ñandú")},
+                        {.id = 2, .unvan = QStringLiteral("ÇİÇEK 🌸 EVİ")},
+                        {.id = 3, .unvan = QStringLiteral("straße")}});
+    EXPECT_EQ(idsOf(*t, "UNVAN like '*CAFÉ*'"), std::vector<int>{1});
+    EXPECT_EQ(idsOf(*t, "UNVAN like '*ñandú'"), std::vector<int>{1});
+    EXPECT_EQ(idsOf(*t, "UNVAN like '*🌸 evi'"), std::vector<int>{2});
+    EXPECT_EQ(idsOf(*t, "UNVAN like 'çiçek*'"), std::vector<int>{2});
+    EXPECT_EQ(idsOf(*t, "UNVAN = 'STRASSE'"), std::vector<int>{});
+    EXPECT_EQ(idsOf(*t, "UNVAN = 'STRAßE'"), std::vector<int>{3});
+}

@@ -104,10 +104,16 @@ TEST(RecordTableModel, ExactRowSignals) {
     EXPECT_EQ(inserted[0][1].toInt(), 1);
     EXPECT_EQ(b.model->index(1, UNVAN).data().toString(), "CEYLAN");
 
+    // Views keep their place marks through the move: the mark follows the moved row.
+    const QPersistentModelIndex movedMark(b.model->index(1, UNVAN));
+    const QPersistentModelIndex gamaMark(b.model->index(3, UNVAN));
     b.table->edit();
     b.table->field(UNVAN).setString("ZEYTİN");
     b.table->post(); // ALFA, DELTA, GAMA, ZEYTİN
     ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(movedMark.row(), 3);
+    EXPECT_EQ(gamaMark.row(), 2);
+    EXPECT_EQ(gamaMark.data().toString(), "GAMA");
     EXPECT_EQ(b.model->index(3, UNVAN).data().toString(), "ZEYTİN");
     EXPECT_EQ(b.table->recNo(), 4);
 
