@@ -61,8 +61,8 @@ const std::vector<RecordId>& inDateOrder(RecordTable& table) {
     return table.allRecords();
 }
 
-AmountPair forward(RecordTable& table, RunningBalances& balances, const Sides& sides,
-                   Amount plus, Amount minus) {
+AmountPair forward(RecordTable& table, RunningBalances& balances, const Sides& sides, Amount plus,
+                   Amount minus) {
     const auto& records = inDateOrder(table);
     balances.reset(records.size());
     std::size_t position = 1;
@@ -78,8 +78,8 @@ AmountPair forward(RecordTable& table, RunningBalances& balances, const Sides& s
     return {plus, minus};
 }
 
-AmountPair backward(RecordTable& table, RunningBalances& balances, const Sides& sides,
-                    Amount plus, Amount minus) {
+AmountPair backward(RecordTable& table, RunningBalances& balances, const Sides& sides, Amount plus,
+                    Amount minus) {
     const auto& records = inDateOrder(table);
     balances.reset(records.size());
     std::size_t position = records.size();
@@ -99,8 +99,7 @@ AmountPair backward(RecordTable& table, RunningBalances& balances, const Sides& 
 // "3x12,50 Çay": quantity, unit price and description of an account movement.
 QString quantityText(const RowView& row, int miktar, int bfiyat, int aciklama) {
     return velor::table::formatNumber(row.amount(miktar), u"##,###.###") + u'x' +
-           velor::table::formatNumber(row.amount(bfiyat), u"##,##0.00") + u' ' +
-           row.text(aciklama);
+           velor::table::formatNumber(row.amount(bfiyat), u"##,##0.00") + u' ' + row.text(aciklama);
 }
 
 // "description > name", or the name alone.
@@ -134,7 +133,8 @@ RecordTable::DisplayFn positiveAmountWithCurrency(int field, int pbirim) {
 // Grid cells keep a left margin of two blanks.
 void withMargin(RecordTable& table, std::initializer_list<int> fields) {
     for (const int field : fields)
-        table.setDisplayText(field, [field](const RowView& row) { return Margin + row.text(field); });
+        table.setDisplayText(
+            field, [field](const RowView& row) -> QString { return Margin + row.text(field); });
 }
 
 // ---- picker copies ----
@@ -228,25 +228,24 @@ struct ReminderFields {
     int xtur, xtaksit, xdurum, xgun;
 };
 
-constexpr ReminderFields FullReminder{
-    fld::Hatirlatma::DURUM,  fld::Hatirlatma::VADE,    fld::Hatirlatma::TUR,
-    fld::Hatirlatma::TAKSIT, fld::Hatirlatma::TAKSITTOP, fld::Hatirlatma::TODID,
-    fld::Hatirlatma::XTUR,   fld::Hatirlatma::XTAKSIT, fld::Hatirlatma::XDURUM,
-    fld::Hatirlatma::XGUN};
-constexpr ReminderFields CopyReminder{
-    fld::XHatirlatma::DURUM,  fld::XHatirlatma::VADE,    fld::XHatirlatma::TUR,
-    fld::XHatirlatma::TAKSIT, fld::XHatirlatma::TAKSITTOP, fld::XHatirlatma::TODID,
-    fld::XHatirlatma::XTUR,   fld::XHatirlatma::XTAKSIT, fld::XHatirlatma::XDURUM,
-    fld::XHatirlatma::XGUN};
+constexpr ReminderFields FullReminder{fld::Hatirlatma::DURUM,     fld::Hatirlatma::VADE,
+                                      fld::Hatirlatma::TUR,       fld::Hatirlatma::TAKSIT,
+                                      fld::Hatirlatma::TAKSITTOP, fld::Hatirlatma::TODID,
+                                      fld::Hatirlatma::XTUR,      fld::Hatirlatma::XTAKSIT,
+                                      fld::Hatirlatma::XDURUM,    fld::Hatirlatma::XGUN};
+constexpr ReminderFields CopyReminder{fld::XHatirlatma::DURUM,     fld::XHatirlatma::VADE,
+                                      fld::XHatirlatma::TUR,       fld::XHatirlatma::TAKSIT,
+                                      fld::XHatirlatma::TAKSITTOP, fld::XHatirlatma::TODID,
+                                      fld::XHatirlatma::XTUR,      fld::XHatirlatma::XTAKSIT,
+                                      fld::XHatirlatma::XDURUM,    fld::XHatirlatma::XGUN};
 
 void attachReminderCalculations(RecordTable& table, const ReminderFields& f) {
     // Days are counted only for reminders still waiting: active and not settled.
     auto waiting = [f](const RowView& row) {
         return row.integer(f.durum) == 1 && row.integer(f.todid) == 0 && !row.isNull(f.vade);
     };
-    table.setCalculation(f.xtur, [f](const RowView& row) -> QVariant {
-        return ReminderTypeText(row.text(f.tur));
-    });
+    table.setCalculation(
+        f.xtur, [f](const RowView& row) -> QVariant { return ReminderTypeText(row.text(f.tur)); });
     table.setCalculation(f.xtaksit, [f](const RowView& row) -> QVariant {
         if (row.integer(f.taksit) <= 0)
             return QString();
@@ -410,10 +409,12 @@ void TDM::attachPickerCopies() {
         namespace F = fld::CariKart;
         namespace X = fld::XCariKart;
         static const std::vector<CopiedField> fields{
-            {F::DURUM, X::DURUM},     {F::KID, X::KID},         {F::PBIRIM, X::PBIRIM},
-            {F::KOD, X::KOD},         {F::OKOD, X::OKOD},       {F::UNVAN, X::UNVAN},
-            {F::YETKILI, X::YETKILI}, {F::GSM, X::GSM},         {F::RENK, X::RENK},
-            {F::STARIH, X::STARIH, Copy::NotEmpty},             {F::BAKIYE, X::BAKIYE}};
+            {F::DURUM, X::DURUM},     {F::KID, X::KID},
+            {F::PBIRIM, X::PBIRIM},   {F::KOD, X::KOD},
+            {F::OKOD, X::OKOD},       {F::UNVAN, X::UNVAN},
+            {F::YETKILI, X::YETKILI}, {F::GSM, X::GSM},
+            {F::RENK, X::RENK},       {F::STARIH, X::STARIH, Copy::NotEmpty},
+            {F::BAKIYE, X::BAKIYE}};
         T_CariKart.setBeforePost(
             [this](RecordTable& t) { syncCopy(t, X_CariKart, m_cariCardIndex, fields); });
         T_CariKart.setBeforeDelete(
@@ -423,8 +424,8 @@ void TDM::attachPickerCopies() {
         namespace F = fld::KasaKart;
         namespace X = fld::XKasaKart;
         static const std::vector<CopiedField> fields{
-            {F::DURUM, X::DURUM}, {F::PBIRIM, X::PBIRIM},   {F::KOD, X::KOD},
-            {F::OKOD, X::OKOD},   {F::KASAADI, X::KASAADI}, {F::RENK, X::RENK},
+            {F::DURUM, X::DURUM},  {F::PBIRIM, X::PBIRIM},   {F::KOD, X::KOD},
+            {F::OKOD, X::OKOD},    {F::KASAADI, X::KASAADI}, {F::RENK, X::RENK},
             {F::BAKIYE, X::BAKIYE}};
         T_KasaKart.setBeforePost(
             [this](RecordTable& t) { syncCopy(t, X_KasaKart, m_kasaCardIndex, fields); });
@@ -435,9 +436,9 @@ void TDM::attachPickerCopies() {
         namespace F = fld::BankaKart;
         namespace X = fld::XBankaKart;
         static const std::vector<CopiedField> fields{
-            {F::DURUM, X::DURUM},       {F::PBIRIM, X::PBIRIM},     {F::KOD, X::KOD},
-            {F::OKOD, X::OKOD},         {F::BANKAADI, X::BANKAADI}, {F::HESAPADI, X::HESAPADI},
-            {F::IBAN, X::IBAN},         {F::RENK, X::RENK},         {F::BAKIYE, X::BAKIYE}};
+            {F::DURUM, X::DURUM}, {F::PBIRIM, X::PBIRIM},     {F::KOD, X::KOD},
+            {F::OKOD, X::OKOD},   {F::BANKAADI, X::BANKAADI}, {F::HESAPADI, X::HESAPADI},
+            {F::IBAN, X::IBAN},   {F::RENK, X::RENK},         {F::BAKIYE, X::BAKIYE}};
         T_BankaKart.setBeforePost(
             [this](RecordTable& t) { syncCopy(t, X_BankaKart, m_bankaCardIndex, fields); });
         T_BankaKart.setBeforeDelete(
@@ -447,23 +448,22 @@ void TDM::attachPickerCopies() {
         // Whoever deletes a reminder removes its copy too; there is no delete hook.
         namespace F = fld::Hatirlatma;
         namespace X = fld::XHatirlatma;
-        static const std::vector<CopiedField> fields{
-            {F::CID, X::CID},
-            {F::DURUM, X::DURUM},
-            {F::TARIH, X::TARIH},
-            {F::SAAT, X::SAAT},
-            {F::VADE, X::VADE},
-            {F::TUR, X::TUR},
-            {F::ACIKLAMA, X::ACIKLAMA},
-            {F::UNVAN, X::UNVAN, Copy::NotEmpty},
-            {F::TUTAR, X::TUTAR},
-            {F::RENK, X::RENK},
-            {F::TAKSIT, X::TAKSIT, Copy::AboveZero},
-            {F::TAKSITTOP, X::TAKSITTOP, Copy::AboveZero},
-            {F::TAKSITID, X::TAKSITID},
-            {F::CARIDID, X::CARIDID},
-            {F::TODID, X::TODID},
-            {F::PBIRIM, X::PBIRIM}};
+        static const std::vector<CopiedField> fields{{F::CID, X::CID},
+                                                     {F::DURUM, X::DURUM},
+                                                     {F::TARIH, X::TARIH},
+                                                     {F::SAAT, X::SAAT},
+                                                     {F::VADE, X::VADE},
+                                                     {F::TUR, X::TUR},
+                                                     {F::ACIKLAMA, X::ACIKLAMA},
+                                                     {F::UNVAN, X::UNVAN, Copy::NotEmpty},
+                                                     {F::TUTAR, X::TUTAR},
+                                                     {F::RENK, X::RENK},
+                                                     {F::TAKSIT, X::TAKSIT, Copy::AboveZero},
+                                                     {F::TAKSITTOP, X::TAKSITTOP, Copy::AboveZero},
+                                                     {F::TAKSITID, X::TAKSITID},
+                                                     {F::CARIDID, X::CARIDID},
+                                                     {F::TODID, X::TODID},
+                                                     {F::PBIRIM, X::PBIRIM}};
         T_Hatirlatma.setBeforePost(
             [this](RecordTable& t) { syncCopy(t, X_Hatirlatma, m_reminderIndex, fields); });
     }

@@ -4,6 +4,7 @@ TDM* DM = nullptr;
 
 TDM::TDM(QObject* parent)
     : QObject(parent) {
+    setupTables();
     if (!DM)
         DM = this;
 }

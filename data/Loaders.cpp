@@ -94,8 +94,7 @@ private:
 
 // Reads every row of the reply into fill(fields). On long replies the window messages are
 // processed after every pumpEvery-th row, counted from row 0.
-template <class Fill>
-void readRows(ListReader& reader, int pumpEvery, Fill&& fill) {
+template <class Fill> void readRows(ListReader& reader, int pumpEvery, Fill&& fill) {
     const bool pump = pumpEvery > 0 && reader.rowCount() > LongReply;
     RowFields fields;
     QStringView row;
@@ -220,8 +219,7 @@ void TDM::FillCompanies(QStringView reply) {
 
 bool TDM::LoadCompanyLogo(int companyId) {
     QString reply;
-    if (!PostRequest(QStringLiteral("islem=firma.get_firma_logo&fid=") +
-                         QString::number(companyId),
+    if (!PostRequest(QStringLiteral("islem=firma.get_firma_logo&fid=") + QString::number(companyId),
                      reply))
         return false;
     if (!T_Firma.locate(u"ID", companyId))
@@ -429,7 +427,8 @@ void TDM::FillCariCards(QStringView reply, const QString& order) {
     {
         namespace H = fld::XHatirlatma;
         for (const RecordId rec : X_Hatirlatma.allRecords()) {
-            if (X_Hatirlatma.integer(rec, H::DURUM) == 1 && X_Hatirlatma.integer(rec, H::TODID) == 0)
+            if (X_Hatirlatma.integer(rec, H::DURUM) == 1 &&
+                X_Hatirlatma.integer(rec, H::TODID) == 0)
                 reminded.insert(X_Hatirlatma.integer(rec, H::CID));
         }
     }

@@ -6,7 +6,9 @@ using velor::table::NoRecord;
 using velor::table::RecordId;
 using velor::table::RecordTable;
 
-IdIndex::IdIndex(const RecordTable& table, int idField) : m_table(table), m_idField(idField) {
+IdIndex::IdIndex(const RecordTable& table, int idField)
+    : m_table(table)
+    , m_idField(idField) {
     // Single-row changes keep the index current; anything wider rebuilds it on the next look-up.
     auto rowsIn = [this](int first, int last) {
         if (m_stale)

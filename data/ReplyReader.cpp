@@ -60,7 +60,8 @@ void RowFields::split(QStringView row) {
         m_fields[std::size_t(m_count++)] = row.sliced(cut);
 }
 
-ListReader::ListReader(QStringView reply) : m_reply(reply) {
+ListReader::ListReader(QStringView reply)
+    : m_reply(reply) {
     if (reply.isEmpty())
         return;
     m_rows = reply.count(QChar(RowSep));
@@ -100,7 +101,8 @@ std::int64_t StrictInt64(QStringView text) {
 
 velor::Amount AmountValue(QStringView text) {
     // The service writes "-12", "1500", "83.3333": sign, digits, at most four decimals. Up to
-    // 14 digits the units cannot overflow. Everything else takes the general path, which also rounds and reports errors.
+    // 14 digits the units cannot overflow. Everything else takes the general path, which also
+    // rounds and reports errors.
     const qsizetype n = text.size();
     qsizetype i = 0;
     bool negative = false;

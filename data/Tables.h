@@ -7,11 +7,11 @@
 
 namespace velor::data::fld {
 
+// clang-format off
 namespace Firma {
 enum : int {
-    ID, DURUM, DONEM, DOVIZ, UNVAN, YETKILI, GSM, TEL, FAKS, ADRES, IL, ILCE, VDAIRE, VNO,
-    EPOSTA, WEB, LOGO, UPDATE, DEVIR,
-    XDURUM
+    ID, DURUM, DONEM, DOVIZ, UNVAN, YETKILI, GSM, TEL, FAKS, ADRES, IL, ILCE, VDAIRE, VNO, EPOSTA,
+    WEB, LOGO, UPDATE, DEVIR, XDURUM
 };
 } // namespace Firma
 
@@ -22,8 +22,7 @@ enum : int { ID, KATEGORI, KAYIT };
 namespace CariKart {
 enum : int {
     ID, TARIH, DURUM, KID, PBIRIM, KOD, OKOD, UNVAN, YETKILI, GSM, TEL, FAKS, ADRES, IL, ILCE,
-    VDAIRE, VNO, EPOSTA, WEB, LIMIT, RENK, STARIH, BORC, ALACAK, BAKIYE, NOTE, HATIRLATMA,
-    XKATEGORI
+    VDAIRE, VNO, EPOSTA, WEB, LIMIT, RENK, STARIH, BORC, ALACAK, BAKIYE, NOTE, HATIRLATMA, XKATEGORI
 };
 } // namespace CariKart
 
@@ -53,24 +52,22 @@ enum : int { ID, DURUM, PBIRIM, KOD, OKOD, BANKAADI, HESAPADI, IBAN, RENK, BAKIY
 namespace Cari {
 enum : int {
     ID, CID, KID, BID, TARIH, SAAT, KOD, OKOD, TUR, ACIKLAMA, MIKTAR, BFIYAT, RENK, BORC, ALACAK,
-    NOTE,
-    XTUTAR, XBAKIYE, XTUR, XACIKLAMA
+    NOTE, XTUTAR, XBAKIYE, XTUR, XACIKLAMA
 };
 } // namespace Cari
 
 // T_Kasa and T_Banka: the movements of one cash box or bank account; the same fields.
 namespace KasaBanka {
 enum : int {
-    ID, CID, KID, BID, TARIH, SAAT, KOD, OKOD, TUR, ACIKLAMA, RENK, GELIR, GIDER, NOTE,
-    XTUTAR, XBAKIYE, XTUR, XACIKLAMA
+    ID, CID, KID, BID, TARIH, SAAT, KOD, OKOD, TUR, ACIKLAMA, RENK, GELIR, GIDER, NOTE, XTUTAR,
+    XBAKIYE, XTUR, XACIKLAMA
 };
 } // namespace KasaBanka
 
 namespace Hatirlatma {
 enum : int {
     ID, CID, DURUM, TARIH, SAAT, VADE, TUR, ACIKLAMA, UNVAN, GSM, TUTAR, RENK, TAKSIT, TAKSITTOP,
-    TAKSITID, CARIDID, TODID, PBIRIM,
-    XTUR, XTAKSIT, XDURUM, XGUN
+    TAKSITID, CARIDID, TODID, PBIRIM, XTUR, XTAKSIT, XDURUM, XGUN
 };
 } // namespace Hatirlatma
 
@@ -78,16 +75,14 @@ enum : int {
 namespace XHatirlatma {
 enum : int {
     ID, CID, DURUM, TARIH, SAAT, VADE, TUR, ACIKLAMA, UNVAN, TUTAR, RENK, TAKSIT, TAKSITTOP,
-    TAKSITID, CARIDID, TODID, PBIRIM,
-    XTUR, XTAKSIT, XDURUM, XGUN
+    TAKSITID, CARIDID, TODID, PBIRIM, XTUR, XTAKSIT, XDURUM, XGUN
 };
 } // namespace XHatirlatma
 
 namespace RaporCari {
 enum : int {
     ID, CID, KID, BID, TARIH, SAAT, KOD, OKOD, TUR, CKID, UNVAN, ACIKLAMA, MIKTAR, BFIYAT, RENK,
-    BORC, ALACAK, PBIRIM, NOTE,
-    XTUR, XACIKLAMA
+    BORC, ALACAK, PBIRIM, NOTE, XTUR, XACIKLAMA
 };
 } // namespace RaporCari
 
@@ -106,5 +101,6 @@ enum : int { ID, DEPID, DEP };
 namespace Rapor {
 enum : int { ID, RAPOR, SIZE, XML, DATA };
 } // namespace Rapor
+// clang-format on
 
 } // namespace velor::data::fld
