@@ -146,8 +146,13 @@ struct TVLRHttp::Shared {
     void finish();
 
     static size_t receive(char* data, size_t size, size_t count, void* self) {
-        static_cast<Shared*>(self)->ReplyStream.append(data, qsizetype(size * count));
-        return size * count;
+        // No exception may cross libcurl's C frames; a short count fails the transfer instead.
+        try {
+            static_cast<Shared*>(self)->ReplyStream.append(data, qsizetype(size * count));
+            return size * count;
+        } catch (...) {
+            return 0;
+        }
     }
 
     static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
