@@ -1,10 +1,10 @@
+#include "ui/shell/Main.h"
 #include "app/EmbeddedService.h"
 #include "core/CommonUtils.h"
 #include "core/VLRHttp.h"
 #include "data/DataModule.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char* argv[]) {
     velor::core::CurlRuntime::ensureInitialised();
@@ -17,10 +17,10 @@ int main(int argc, char* argv[]) {
     velor::app::EmbeddedService service;
     service.startUnlessConfigured();
 
-    QLabel label(QStringLiteral("Velor Hesap Takip ") + ProgramVersion());
-    label.setWindowTitle(QStringLiteral("Velor Hesap Takip"));
-    label.resize(480, 200);
-    label.show();
+    Tfrm_Main mainWindow;
+    if (mainWindow.startupFailed())
+        return 1;
     TDM dataModule;
+    mainWindow.show();
     return QApplication::exec();
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/shell/Dialog.h"
+
+class QLabel;
+
+namespace velor::widgets {
+class Button;
+}
+
+// "Hakkında": the program, this device and the maker.
+class Tfrm_About final : public velor::shell::ShellDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_About(QWidget* owner);
+
+    QLabel* Logo = nullptr;
+    QLabel* SurumLabel = nullptr;  // "Sürüm No"
+    QLabel* CihazNoLabel = nullptr; // "Cihaz No"
+    velor::widgets::Button* KapatButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void paintLogo();
+};

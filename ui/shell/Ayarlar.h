@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/shell/Dialog.h"
+#include "ui/shell/GeneralSettings.h"
+
+#include <QObject>
+
+class QComboBox;
+
+namespace velor::widgets {
+class Button;
+class ImageButton;
+} // namespace velor::widgets
+
+namespace velor::shell {
+
+// Tells the screens that act on the general settings what "Genel Ayarlar" has just stored;
+// the account list switches its quick search, category filter and passive accounts, and the
+// movement screens their totals, by comparing the two.
+class GeneralSettingsNotifier final : public QObject {
+    Q_OBJECT
+public:
+    static GeneralSettingsNotifier* instance();
+
+Q_SIGNALS:
+    void settingsApplied(const velor::shell::GeneralSettings& previous,
+                         const velor::shell::GeneralSettings& current);
+
+private:
+    GeneralSettingsNotifier() = default;
+};
+
+// The minutes the "Oturum" items stand for: 5 … 50, and 59 for "60 Dakika".
+inline constexpr int SessionMinutes[7] = {5, 10, 20, 30, 40, 50, 59};
+// The account-card fields the "Sirala" items stand for, in item order.
+inline constexpr const char* OrderFields[11] = {"ID",      "KOD",    "OKOD", "UNVAN",
+                                                "YETKILI", "IL",     "ILCE", "STARIH",
+                                                "BORC",    "ALACAK", "BAKIYE"};
+
+} // namespace velor::shell
+
+// "Genel Ayarlar": the user's general preferences, stored in section VELOR of Setting.ini and
+// held by the main window.
+class Tfrm_Ayarlar final : public velor::shell::ShellDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_Ayarlar(QWidget* owner);
+
+    // Shows the values in the combos.
+    void ShowSettings(const velor::shell::GeneralSettings& settings);
+    // The values the combos hold; a combo without a choice keeps the value of `current`.
+    velor::shell::GeneralSettings ChosenSettings(const velor::shell::GeneralSettings& current) const;
+
+    // "Varsayılan Ayarlara Dön": the defaults in the combos, nothing stored.
+    void VarsayilanClick();
+    // Stores the choice, lets the screens act on what changed, and closes.
+    void OnaylaClick();
+
+    QComboBox* OturumCombo = nullptr;
+    QComboBox* HatirlatmaCombo = nullptr;
+    QComboBox* SiralaCombo = nullptr;    // the field
+    QComboBox* SiralaYonCombo = nullptr; // "Artan" / "Azalan"
+    QComboBox* SorguCombo = nullptr;
+    QComboBox* KategoriCombo = nullptr;
+    QComboBox* FTSAramaCombo = nullptr;
+    QComboBox* PasifHesapCombo = nullptr;
+    QComboBox* SilSifreSorCombo = nullptr;
+    QComboBox* OKodAciklamaCombo = nullptr;
+    QComboBox* AltToplamCombo = nullptr;
+    velor::widgets::Button* OnaylaButton = nullptr;
+    velor::widgets::Button* KapatButton = nullptr;
+    velor::widgets::ImageButton* VarsayilanButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillCategories();
+    velor::shell::GeneralSettings& settings();
+
+    velor::shell::GeneralSettings m_ownSettings; // used only without a main window
+};
