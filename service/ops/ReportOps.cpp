@@ -14,9 +14,19 @@ namespace {
     throw Refusal(Refusal::BadInput, why);
 }
 
-// Case folding as a Turkish reader expects it: "i" meets "İ" and "ı" meets "I".
-QString fold(const QString& text) {
-    return TurkishCase(text, 1).toUpper();
+// Case folding as a Turkish reader expects it: "i" meets "İ" and "ı" meets "I"; every other
+// letter folds by its own upper case. One pass over the text, no allocation beyond the copy:
+// it runs on every row a text criterion looks at.
+QString fold(QString text) {
+    for (QChar& c : text) {
+        if (c == u'i')
+            c = u'İ';
+        else if (c == u'ı')
+            c = u'I';
+        else if (c.isLower())
+            c = c.toUpper();
+    }
+    return text;
 }
 
 QString fold(const char* utf8, int length) {

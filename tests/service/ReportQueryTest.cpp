@@ -148,7 +148,8 @@ TEST_F(ReportQueryTest, EveryCriterionSelectsItsRows) {
          {"102", "103"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(codes(c.items), c.expected) << c.name;
+        EXPECT_EQ(codes(c.items).join(u' ').toStdString(), c.expected.join(u' ').toStdString())
+            << c.name;
 }
 
 // Guards the reply's field order, which the report table reads by position.
