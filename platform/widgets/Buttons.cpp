@@ -1,6 +1,7 @@
 #include "platform/widgets/Buttons.h"
 
 #include "platform/widgets/Look.h"
+#include "platform/widgets/WindowUtils.h"
 
 #include <QStyle>
 

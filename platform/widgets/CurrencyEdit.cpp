@@ -14,7 +14,6 @@ namespace velor::widgets {
 CurrencyEdit::CurrencyEdit(QWidget* parent)
     : ButtonEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setMaxLength(15);
     setRightButton(QStringLiteral("calculator"), QStringLiteral("Hesap Makinesi"));
     connect(this, &ButtonEdit::rightButtonClicked, this, &CurrencyEdit::calculatorRequested);
     connect(this, &QLineEdit::textEdited, this, &CurrencyEdit::takeTypedText);
@@ -36,6 +35,11 @@ void CurrencyEdit::setDisplayFormat(const QString& pattern) {
 void CurrencyEdit::setCurrency(const QString& code) {
     setDisplayFormat(code.isEmpty() ? QStringLiteral("#,##0.00")
                                     : QStringLiteral("#,##0.00 ") + code);
+}
+
+void CurrencyEdit::setMaxEditLength(int length) {
+    m_maxEditLength = std::max(1, length);
+    showForm();
 }
 
 void CurrencyEdit::setAllowNegative(bool allow) {
@@ -89,6 +93,8 @@ void CurrencyEdit::keyPressEvent(QKeyEvent* event) {
 
 void CurrencyEdit::showForm() {
     const QString text = m_editing ? editForm() : displayForm();
+    // setText cuts at the maximum length, which only typing should meet.
+    setMaxLength(m_editing ? std::max<int>(m_maxEditLength, static_cast<int>(text.size())) : 32767);
     if (text != QLineEdit::text())
         setText(text);
 }

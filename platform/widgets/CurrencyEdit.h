@@ -24,6 +24,9 @@ public:
     QString displayFormat() const { return m_displayFormat; }
     // "#,##0.00 " + code, or "#,##0.00" without a code.
     void setCurrency(const QString& code);
+    // Characters the editing form takes (15 by default); the display form is never cut.
+    void setMaxEditLength(int length);
+    int maxEditLength() const { return m_maxEditLength; }
     // Typed values are never negative unless allowed; set values may always be.
     void setAllowNegative(bool allow);
 
@@ -50,6 +53,7 @@ private:
     void updateValidator();
 
     int m_decimals = 2;
+    int m_maxEditLength = 15;
     QString m_displayFormat = QStringLiteral("#,##0.00");
     bool m_allowNegative = false;
     bool m_editing = false;

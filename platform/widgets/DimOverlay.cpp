@@ -65,6 +65,9 @@ bool DimOverlay::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
             setGeometry(parentWidget()->rect());
             break;
+        case QEvent::WindowStateChange:
+            update(); // rounded only in normal state
+            break;
         case QEvent::WindowBlocked:
             fadeIn();
             break;

@@ -164,6 +164,15 @@ TEST(CurrencyEdit, DisplayAndEditForms) {
     w.other.setFocus();
     EXPECT_EQ(edit->text(), QStringLiteral("2.500,75 TL"));
     EXPECT_EQ(edit->value(), units(25007500));
+
+    // The display form is longer than the 15 characters typing may use, and stays whole.
+    edit->setValue(units(123456789012340000));
+    EXPECT_EQ(edit->text(), QStringLiteral("12.345.678.901.234,00 TL"));
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), QStringLiteral("12345678901234"));
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("56"));
+    EXPECT_EQ(edit->text().size(), 15);
 }
 
 struct TypingCase {

@@ -75,10 +75,25 @@ protected:
         table.first();
         grid.setObjectName(QStringLiteral("CK_DBGrid"));
         grid.setTable(&table);
+        s_modelFailures.clear();
+        m_previousHandler = qInstallMessageHandler(&GridTest::collectModelFailures);
         tester = std::make_unique<QAbstractItemModelTester>(
             grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
         grid.setDesignedColumns(cardColumns());
         grid.resize(900, 300);
+    }
+
+    void TearDown() override {
+        tester.reset();
+        qInstallMessageHandler(m_previousHandler);
+        EXPECT_TRUE(s_modelFailures.isEmpty()) << s_modelFailures.join(u'\n').toStdString();
+    }
+
+    // The model tester reports broken model behaviour as warnings starting with "FAIL!".
+    static void collectModelFailures(QtMsgType type, const QMessageLogContext&,
+                                     const QString& message) {
+        if (type != QtDebugMsg && message.contains(QStringLiteral("FAIL!")))
+            s_modelFailures << message;
     }
 
     int sectionOf(const char* field) const {
@@ -99,6 +114,8 @@ protected:
     RecordTable table{QStringLiteral("T_CariKart")};
     DBGrid grid;
     std::unique_ptr<QAbstractItemModelTester> tester;
+    QtMessageHandler m_previousHandler = nullptr;
+    static inline QStringList s_modelFailures;
 };
 
 } // namespace
