@@ -507,6 +507,33 @@ void BM_Cards_Fill_Sqlite(benchmark::State& state) {
     }
 }
 
+// The one-by-one path (append, set fields, post) that hooks need, under the cards' usual
+// "ID DESC" order with ids arriving ascending: every record goes in at the top.
+void BM_Cards_AppendPost_Table(benchmark::State& state) {
+    const Data& d = data();
+    for (auto _ : state) {
+        auto t = cardTable();
+        t->setIndexFieldNames("ID DESC");
+        t->disableControls();
+        forEachRow(d.cards, [&](const Fields& f, int) {
+            t->append();
+            t->field(C_ID).setInteger(toInt(f[0]));
+            if (const qint64 s = f[1].toLongLong(); s > 0)
+                t->field(C_TARIH).setDate(dayOfUnix(s));
+            t->field(C_DURUM).setInteger(toInt(f[2]));
+            t->field(C_KID).setInteger(toInt(f[3]));
+            for (int k = 4; k <= 18; ++k)
+                t->field(k).setString(f[std::size_t(k)].toString());
+            t->field(C_LIMIT).setAmount(velor::Amount::fromUnits(units(f[19])));
+            t->field(C_BORC).setAmount(velor::Amount::fromUnits(units(f[22])));
+            t->field(C_ALACAK).setAmount(velor::Amount::fromUnits(units(f[23])));
+            t->post();
+        });
+        t->enableControls();
+        benchmark::DoNotOptimize(t->rowCount());
+    }
+}
+
 void BM_Moves_Fill_Table(benchmark::State& state) {
     const Data& d = data();
     for (auto _ : state) {
@@ -684,6 +711,7 @@ void BM_Moves_SortDate_Sqlite(benchmark::State& state) {
 
 BENCHMARK(BM_Cards_Fill_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Cards_Fill_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Cards_AppendPost_Table)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Moves_Fill_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Moves_Fill_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Cards_Like_Table)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -658,7 +658,7 @@ void RecordTable::cancel() {
     m_editing = NoRecord;
 }
 
-std::size_t RecordTable::orderPosition(const std::vector<RecordId>& list, RecordId id) const {
+std::size_t RecordTable::orderPosition(const RecordList& list, RecordId id) const {
     const auto it = std::lower_bound(list.begin(), list.end(), id, [&](RecordId a, RecordId b) {
         return compareRecords(a, b) < 0;
     });
@@ -669,7 +669,7 @@ namespace {
 
 // Where id goes in list once the entry at skip (its old place) is taken out.
 template <class Less>
-std::size_t positionWithout(const std::vector<RecordId>& list, std::size_t skip, RecordId id,
+std::size_t positionWithout(const RecordList& list, std::size_t skip, RecordId id,
                             Less less) {
     std::size_t lo = 0;
     std::size_t hi = list.size() - 1;
@@ -712,15 +712,15 @@ void RecordTable::post() {
         const std::size_t orderPos = orderPosition(m_order, id);
         const bool visible = passesFilter(id);
         if (!visible) {
-            m_order.insert(m_order.begin() + std::ptrdiff_t(orderPos), id);
+            m_order.insert(std::size_t(orderPos), id);
             return;
         }
         const int row = filtering ? int(orderPosition(m_view, id)) : int(orderPos);
         if (live)
             Q_EMIT rowsAboutToBeInserted(row, row);
-        m_order.insert(m_order.begin() + std::ptrdiff_t(orderPos), id);
+        m_order.insert(std::size_t(orderPos), id);
         if (filtering)
-            m_view.insert(m_view.begin() + row, id);
+            m_view.insert(std::size_t(row), id);
         // Rows from the cursor down moved one place; the cursor stays with its record.
         if (m_row >= row)
             ++m_row;
@@ -756,8 +756,8 @@ void RecordTable::post() {
     auto moveInOrder = [&] {
         if (newOrderPos == oldOrderPos)
             return;
-        m_order.erase(m_order.begin() + std::ptrdiff_t(oldOrderPos));
-        m_order.insert(m_order.begin() + std::ptrdiff_t(newOrderPos), id);
+        m_order.erase(std::size_t(oldOrderPos));
+        m_order.insert(std::size_t(newOrderPos), id);
     };
 
     if (oldRow >= 0 && newRow >= 0) {
@@ -770,8 +770,8 @@ void RecordTable::post() {
                 Q_EMIT rowAboutToMove(oldRow, newRow);
             moveInOrder();
             if (filtering) {
-                m_view.erase(m_view.begin() + oldRow);
-                m_view.insert(m_view.begin() + newRow, id);
+                m_view.erase(std::size_t(oldRow));
+                m_view.insert(std::size_t(newRow), id);
             }
             if (live) {
                 Q_EMIT rowMoved(oldRow, newRow);
@@ -786,7 +786,7 @@ void RecordTable::post() {
         if (live)
             Q_EMIT rowsAboutToBeRemoved(oldRow, oldRow);
         moveInOrder();
-        m_view.erase(m_view.begin() + oldRow);
+        m_view.erase(std::size_t(oldRow));
         if (live)
             Q_EMIT rowsRemoved(oldRow, oldRow);
         m_row = std::min(m_row, rowCount() - 1);
@@ -796,7 +796,7 @@ void RecordTable::post() {
         if (live)
             Q_EMIT rowsAboutToBeInserted(newRow, newRow);
         moveInOrder();
-        m_view.insert(m_view.begin() + newRow, id);
+        m_view.insert(std::size_t(newRow), id);
         if (m_row >= newRow)
             ++m_row;
         if (live)
@@ -830,8 +830,8 @@ void RecordTable::deleteRecord() {
     if (live)
         Q_EMIT rowsAboutToBeRemoved(row, row);
     if (filtering)
-        m_view.erase(m_view.begin() + row);
-    m_order.erase(std::find(m_order.begin(), m_order.end(), id));
+        m_view.erase(std::size_t(row));
+    m_order.erase(std::size_t(std::find(m_order.begin(), m_order.end(), id) - m_order.begin()));
     m_alive[id] = 0;
     if (live)
         Q_EMIT rowsRemoved(row, row);
@@ -892,8 +892,8 @@ void RecordTable::emptyTable() {
     for (auto& cache : m_calcSortCache)
         cache = {};
     m_alive = {};
-    m_order = {};
-    m_view = {};
+    m_order.release();
+    m_view.release();
     ++m_generation;
     endReset();
     moveTo(-1, true);

@@ -42,6 +42,7 @@
 
 #include "core/Amount.h"
 #include "platform/table/FieldTypes.h"
+#include "platform/table/RecordList.h"
 #include "platform/table/TextStore.h"
 
 #include <QByteArray>
@@ -56,6 +57,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -216,9 +218,9 @@ public:
     // --- records (filtered and ordered, unless said otherwise)
     int rowCount() const { return int(view().size()); }
     RecordId recordAt(int row) const { return view()[std::size_t(row)]; }
-    const std::vector<RecordId>& rows() const { return view(); }
+    std::span<const RecordId> rows() const { return view().span(); }
     // Every record in index order, the filter ignored.
-    const std::vector<RecordId>& allRecords() const { return m_order; }
+    std::span<const RecordId> allRecords() const { return m_order.span(); }
     int totalCount() const { return int(m_order.size()); }
     // The row of a record, -1 when it is filtered out or gone.
     int rowOf(RecordId id) const;
@@ -353,7 +355,7 @@ private:
 
     static constexpr RecordId BufferRecord = NoRecord - 1;
 
-    const std::vector<RecordId>& view() const { return m_filtered && m_filter ? m_view : m_order; }
+    const RecordList& view() const { return m_filtered && m_filter ? m_view : m_order; }
     detail::Column& storedColumn(int field);
     const detail::Column& storedColumn(int field) const;
     void checkField(int field) const;
@@ -388,7 +390,7 @@ private:
     std::pair<std::uint64_t, std::uint64_t> sortPrefix(const IndexField& f, RecordId id) const;
     void sortAll();
     void filterAll();
-    std::size_t orderPosition(const std::vector<RecordId>& list, RecordId id) const;
+    std::size_t orderPosition(const RecordList& list, RecordId id) const;
     void updateCalcSortCache(RecordId id);
     void rebuildCalcSortCache();
     void compileFilter();
@@ -411,8 +413,8 @@ private:
     std::vector<std::vector<QVariant>> m_calcSortCache; // by field, for calculated index fields
 
     std::vector<std::uint8_t> m_alive; // by RecordId
-    std::vector<RecordId> m_order;     // live records in index order
-    std::vector<RecordId> m_view;      // those passing the filter, when filtering
+    RecordList m_order;                // live records in index order
+    RecordList m_view;                 // those passing the filter, when filtering
     std::uint32_t m_generation = 0;
 
     QString m_indexText;

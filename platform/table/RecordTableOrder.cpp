@@ -286,7 +286,7 @@ void RecordTable::updateCalcSortCache(RecordId id) {
 void RecordTable::filterAll() {
     m_view.clear();
     if (!(m_filtered && m_filter)) {
-        m_view.shrink_to_fit();
+        m_view.release();
         return;
     }
     for (const RecordId id : m_order) {
