@@ -2,7 +2,12 @@
 
 #include "core/CommonUtils.h"
 
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velor::data {
 
@@ -43,17 +48,58 @@ bool readDecimal(QStringView text, std::int64_t limit, std::int64_t& out) {
     return true;
 }
 
+// Rows are long and separators rare: memchr finds the low byte of each candidate at the speed
+// of the C library, and only whole code units equal to 127 count.
+qsizetype countRowSeparators(QStringView text) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    const char* const begin = reinterpret_cast<const char*>(text.utf16());
+    const char* const end = begin + text.size() * 2;
+    qsizetype count = 0;
+    for (const char* p = begin; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, RowSep, std::size_t(end - p)));
+        if (!p)
+            break;
+        if (((p - begin) & 1) == 0 && p[1] == 0)
+            ++count;
+    }
+    return count;
+#else
+    return text.count(QChar(RowSep));
+#endif
+}
+
 } // namespace
 
 void RowFields::split(QStringView row) {
     m_count = 0;
     qsizetype cut = 0;
+    qsizetype i = 0;
     const qsizetype n = row.size();
-    const char16_t* data = reinterpret_cast<const char16_t*>(row.data());
-    for (qsizetype i = 0; i < n && m_count < Capacity; ++i) {
+    const char16_t* data = reinterpret_cast<const char16_t*>(row.utf16());
+    auto cutAt = [&](qsizetype at) {
+        m_fields[std::size_t(m_count++)] = row.sliced(cut, at - cut);
+        cut = at + 1;
+    };
+#if defined(__SSE2__)
+    // Eight code units per step; fields are short, so most steps hold a separator.
+    const __m128i sep = _mm_set1_epi16(short(FieldSep));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, sep)));
+        while (mask != 0) {
+            if (m_count == Capacity)
+                return;
+            cutAt(i + qsizetype(__builtin_ctz(mask)) / 2);
+            mask &= mask - 1; // each code unit sets two mask bits
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         if (data[i] == FieldSep) {
-            m_fields[std::size_t(m_count++)] = row.sliced(cut, i - cut);
-            cut = i + 1;
+            if (m_count == Capacity)
+                return;
+            cutAt(i);
         }
     }
     if (cut < n && m_count < Capacity)
@@ -64,7 +110,7 @@ ListReader::ListReader(QStringView reply)
     : m_reply(reply) {
     if (reply.isEmpty())
         return;
-    m_rows = reply.count(QChar(RowSep));
+    m_rows = countRowSeparators(reply);
     if (reply.back() != QChar(RowSep))
         ++m_rows;
 }
