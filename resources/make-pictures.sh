@@ -18,14 +18,23 @@ render() { # look, stroke, accent, note, note edge, alert, text
 render light '#3A4150' '#1F6FEB' '#F5C242' '#A87700' '#F0772E' '#1F2937'
 render dark '#D3D8E0' '#5AA2FF' '#E8B53A' '#FFE08A' '#FF8C4A' '#F1F3F5'
 
+# Other files listed in velor.qrc (release notes, demo data) are kept as they are.
+others=""
+if [ -f velor.qrc ]; then
+    others=$(grep '<file>' velor.qrc | grep -v '<file>pictures/' || true)
+fi
 {
     echo '<!DOCTYPE RCC>'
     echo '<RCC version="1.0">'
     echo '<qresource prefix="/">'
     echo '    <file>pictures/velor.svg</file>'
+    if [ -n "$others" ]; then
+        echo "$others"
+    fi
     for f in pictures/light/*.svg pictures/dark/*.svg; do
         echo "    <file>$f</file>"
     done
     echo '</qresource>'
     echo '</RCC>'
-} > velor.qrc
+} > velor.qrc.new
+mv velor.qrc.new velor.qrc
