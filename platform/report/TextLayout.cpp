@@ -60,7 +60,8 @@ QFont ResolveFont(const FontSpec& spec) {
     f.setItalic(spec.italic);
     f.setUnderline(spec.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(true);
+    // Plain glyphs without ligatures: "fi" stays two letters that readers find and copy.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

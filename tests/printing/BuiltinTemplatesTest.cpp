@@ -1,0 +1,166 @@
+#include "SampleData.h"
+
+#include "platform/report/Export.h"
+#include "platform/report/Units.h"
+#include "printing/BuiltinTemplates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velor::report;
+using namespace velor::printing;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct TemplateCase {
+    const char* name;
+    const char* reportName;
+    const char* pageSize; // as pdfinfo prints it
+    std::vector<const char*> texts;
+};
+
+const TemplateCase Cases[] = {
+    {"CARIKART_A4",
+     "Cari Kart Listesi",
+     "595 x 842",
+     {"ÖRNEK BİLİŞİM TİCARET LTD. ŞTİ.", "Cari Kart Listesi", "Dönem", "2024", "23 Kayıt",
+      "05.03.2024", "14:07:09", "Son İşlem", "AKDENİZ GIDA SANAYİ", "Toplam Tahsil Edilecek",
+      "Toplam Ödenecek", "Toplam Bakiye", "Telefon : 0212 555 12 34", "Sayfa 1 / 1",
+      "bu rapor Velor Hesap Takip Sistemi üzerinden oluşturuldu."}},
+    {"KASAKART_A4",
+     "Kasa Kart Listesi",
+     "595 x 842",
+     {"Kasa Kart Listesi", "Kasa Adı", "Merkez Kasası", "Toplam Gelir", "Toplam Gider"}},
+    {"BANKAKART_A4",
+     "Banka Kart Listesi",
+     "595 x 842",
+     {"Banka Kart Listesi", "Hesap Adı", "Ziraat Bankası", "Toplam Gelir"}},
+    {"HATIRLATMA_A4",
+     "Hatırlatmalar",
+     "595 x 842",
+     {"Hatırlatmalar", "Vade", "Taksit", "Tamamlandı", "Toplam Tahsilat", "Bekleyen Tahsilat",
+      "Toplam Ödeme", "Bekleyen Ödeme"}},
+    {"RAPORCARI_A4",
+     "Raporlar",
+     "595 x 842",
+     {"Hareketler", "Borç Dekontu", "Toplam Borç", "Toplam Tahsilat", "Toplam Alacak",
+      "Toplam Ödeme"}},
+    {"CARIHESAP_A4",
+     "Cari Hesap Dökümü",
+     "595 x 842",
+     {"Cari Hesap Dökümü", "GÜNEŞ OFİS MOBİLYALARI", "Mehmet Öztürk", "Gsm     0533 444 55 66",
+      "Faks     0232 421 00 12", "Atatürk Cad. No: 12/3 - Konak İzmir", "Son Bakiye", "Toplam Borç",
+      "Toplam Alacak", "Banka Bilgileri", "TR33 0006 1005 1978 6457 8413 26", "Notlar",
+      "Sayfa 1 / 1"}},
+    {"KASAHESAP_A4",
+     "Kasa Hesap Dökümü",
+     "595 x 842",
+     {"Kasa Hesap Dökümü", "Merkez Kasası", "Toplam Gelir", "Toplam Gider", "Son Bakiye"}},
+    {"BANKAHESAP_A4",
+     "Banka Hesap Dökümü",
+     "595 x 842",
+     {"Banka Hesap Dökümü", "Ziraat Bankası - Ticari Hesap", "Iban No", "Toplam Gelir"}},
+    {"CARIHESAP_80MM",
+     "Cari Hesap Dökümü",
+     "227 x 842",
+     {"Cari Hesap Dökümü", "GÜNEŞ OFİS MOBİLYALARI", "Mehmet Öztürk - 0533 444 55 66",
+      "İzmir Konak", "Toplam Borç", "Bu fiş bilgi amaçlı olup mali değeri yoktur",
+      "T E Ş E K K Ü R"}},
+    {"KASAHESAP_80MM",
+     "Kasa Hesap Dökümü",
+     "227 x 842",
+     {"Kasa Hesap Dökümü", "Merkez Kasası", "Toplam Gelir", "Tel : 0212 555 12 34"}},
+    {"BANKAHESAP_80MM",
+     "Banka Hesap Dökümü",
+     "227 x 842",
+     {"Banka Hesap Dökümü", "Ziraat Bankası", "Toplam Gider", "Şişli - İstanbul"}},
+    {"DATADETAY_A5",
+     "İşlem Detayı",
+     "595 x 420",
+     {"Borç Dekontu", "GÜNEŞ OFİS MOBİLYALARI", "Mehmet Öztürk   0533 444 55 66",
+      "Mart ayı bakım ve destek hizmet bedeli", "İşlem Tarihi", "05.03.2024", "14:07:09",
+      "İşlem No", "2417", "İşlem Tutarı", "3.750,00 TL", "18.437,25 TL", "Kaşe / İmza"}},
+    {"DATADETAY_80MM",
+     "İşlem Detayı",
+     "227 x 595",
+     {"Borç Dekontu", "Açıklama", "İşlem Tutarı", "3.750,00 TL", "Kaşe / İmza",
+      "Bu fiş bilgi amaçlı olup mali değeri yoktur"}},
+};
+
+// Guards against a built-in template that fails to load, lacks the names the print window
+// addresses, or prints without its data: each one renders from demo data to a PDF that a
+// reader opens, on the right paper, with the texts a finished document carries.
+TEST(BuiltinTemplates, EveryTemplateRendersAFinishedDocument) {
+    ASSERT_EQ(BuiltinTemplateNames().size(), 13);
+    QTemporaryDir tmp;
+    const QString keep = qEnvironmentVariable("VELOR_REPORT_SAMPLES");
+    const QDir out(keep.isEmpty() ? tmp.path() : keep);
+    for (const TemplateCase& c : Cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name);
+        test::SampleOptions o;
+        o.bank = true;
+        o.notes = QString::fromUtf8("Ödemenizi ay sonuna kadar yapmanızı rica ederiz.");
+        auto engine = test::SampleEngine(name, o);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_EQ(engine->report().name(), QString::fromUtf8(c.reportName));
+        EXPECT_NE(engine->report().picture(QStringLiteral("FLogo")), nullptr);
+        const auto prepared = engine->prepare();
+        EXPECT_TRUE(prepared->warnings.isEmpty()) << prepared->warnings.join(u'\n').toStdString();
+        const QString pdf = out.filePath(name + u".pdf");
+        QString error;
+        ASSERT_TRUE(ExportReport(*prepared, ExportFormat::Pdf, pdf, {}, &error))
+            << error.toStdString();
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_TRUE(info.contains(QString::fromLatin1(c.pageSize))) << info.toStdString();
+        const QString text =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        // Readers space out the letters of wide texts their own way: compare without blanks.
+        const QString squeezed = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const char* expected : c.texts) {
+            const QString e = QString::fromUtf8(expected).remove(u' ');
+            EXPECT_TRUE(squeezed.contains(e)) << expected;
+        }
+        if (!keep.isEmpty())
+            run(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
+                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                 QStringLiteral("1"), pdf, out.filePath(name)});
+    }
+}
+
+// Guards against the print window's name rule and an unknown template going unnoticed.
+TEST(BuiltinTemplates, NamesFollowKindAndPaperSize) {
+    EXPECT_EQ(BuiltinTemplateName(QStringLiteral("CariHesap"), QStringLiteral("80mm")),
+              QStringLiteral("CARIHESAP_80MM"));
+    EXPECT_EQ(BuiltinTemplateName(QStringLiteral("DataDetay"), QStringLiteral("A5")),
+              QStringLiteral("DATADETAY_A5"));
+    QString error;
+    EXPECT_FALSE(LoadBuiltinTemplate(QStringLiteral("CARIKART_A5"), &error));
+    EXPECT_EQ(error, QString::fromUtf8("Rapor Bulunamadı : CARIKART_A5"));
+    // The A4 lists and statements carry the two bands their run-time columns go into.
+    for (const QString& name : BuiltinTemplateNames()) {
+        const auto r = LoadBuiltinTemplate(name);
+        ASSERT_TRUE(r) << name.toStdString();
+        const bool a4 = name.endsWith(u"_A4");
+        EXPECT_EQ(r->findBand(QStringLiteral("PageHeader1")) != nullptr &&
+                      r->findBand(QStringLiteral("MasterData1")) != nullptr,
+                  a4 || name.contains(u"HESAP"))
+            << name.toStdString();
+        EXPECT_NE(r->picture(QStringLiteral("FLogo")), nullptr) << name.toStdString();
+    }
+}
+
+} // namespace
