@@ -12,6 +12,7 @@
 //            integer(), amount(), number(), text(), utf8(), date(), time(), dateTime(), blob(),
 //            isNull(), value(), displayText(); row(id) wraps them as a RowView.
 //            Empty values are distinct: a date never set is a null QDate, not 1970-01-01.
+//            Types: use Amount (exact 1/10000 units) for money so that sums stay exact.
 // Cursor     first/next/prior/last, eof/bof (TDataSet rules: next() on the last row sets eof
 //            and stays), recNo() (1-based, 0 when empty), setRecNo(), recordCount(),
 //            currentRecord(), locate(fields "A;B", values, options) and findRow() (no move),
@@ -20,10 +21,13 @@
 // Editing    append() or edit(), then field(i)/fieldByName(name) setters, then post() or
 //            cancel(); deleteRecord(). Hooks setBeforePost / setBeforeDelete run first and
 //            abort the operation by throwing (the table stays in its edit state on a failed
-//            post). Reads through field() while editing see the pending values.
+//            post). Reads through field() while editing see the pending values. A post puts
+//            the record at its place in the order at once (cheap at either end, a shift of
+//            the ids in between otherwise); whole lists go through bulkLoad().
 // Order      setIndexFieldNames("DONEM DESC, ID ASC"). Ties keep insertion order; empty values
 //            are the lowest (first ascending, last descending). Texts sort without regard to
-//            case in Turkish alphabet order (see TurkishFold.h).
+//            case in Turkish alphabet order (see TurkishFold.h). Calculated fields may be
+//            ordered on; their values are read when the order is set and when a record posts.
 // Filter     setFilter(text) parses at once and throws FilterError for text it cannot read;
 //            setFiltered(on) applies it and goes to the first row (as the tables always did).
 //            setFilterCaseInsensitive(on). Grammar: comparisons = <> < <= > >= between a field
@@ -33,8 +37,10 @@
 //            number or date gives false; an empty text compares as "".
 // Batching   disableControls()/enableControls() nest; while disabled, grids get no per-row
 //            signals and one reset at the end. bulkLoad(n) is the loaders' path: rows are
-//            appended without hooks or signals; the order and filter are applied once when
-//            the loader ends. emptyTable() removes every record.
+//            appended without hooks (BeforePost does not run: fill picker copies the same
+//            way) or signals; the order and filter are applied once when the loader ends.
+//            emptyTable() removes every record. notifyValuesChanged() repaints grids after
+//            calculated values changed (it does not re-sort or re-filter).
 // Display    setDisplayText(field, fn) (grids and printouts show fn's text) and
 //            setDisplayFormat(field, "#,##0.00") for numbers; displayText(id, field).
 //
