@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -22,8 +23,11 @@ public:
     RecordId operator[](std::size_t i) const { return m_buf[m_begin + i]; }
     std::span<const RecordId> span() const { return {begin(), size()}; }
     std::size_t capacity() const { return m_buf.capacity(); }
+    // Counts changes, so that copies can tell whether they are current.
+    std::uint64_t version() const { return m_version; }
 
     void clear() {
+        ++m_version;
         m_buf.clear();
         m_begin = m_end = 0;
     }
@@ -36,6 +40,7 @@ public:
             m_buf.reserve(n);
     }
     void push_back(RecordId id) {
+        ++m_version;
         if (m_end == m_buf.size() && m_begin == 0) {
             m_buf.push_back(id);
             ++m_end;
@@ -45,6 +50,7 @@ public:
     }
 
     void insert(std::size_t pos, RecordId id) {
+        ++m_version;
         if (pos < size() / 2) {
             if (m_begin == 0)
                 recentre();
@@ -62,6 +68,7 @@ public:
     }
 
     void erase(std::size_t pos) {
+        ++m_version;
         RecordId* b = m_buf.data() + m_begin;
         if (pos < size() / 2) {
             std::memmove(b + 1, b, pos * sizeof(RecordId));
@@ -87,6 +94,7 @@ private:
     std::vector<RecordId> m_buf;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
+    std::uint64_t m_version = 0;
 };
 
 } // namespace velor::table

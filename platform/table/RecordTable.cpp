@@ -669,8 +669,7 @@ namespace {
 
 // Where id goes in list once the entry at skip (its old place) is taken out.
 template <class Less>
-std::size_t positionWithout(const RecordList& list, std::size_t skip, RecordId id,
-                            Less less) {
+std::size_t positionWithout(const RecordList& list, std::size_t skip, RecordId id, Less less) {
     std::size_t lo = 0;
     std::size_t hi = list.size() - 1;
     while (lo < hi) {
@@ -894,6 +893,8 @@ void RecordTable::emptyTable() {
     m_alive = {};
     m_order.release();
     m_view.release();
+    m_rowsCopy = {};
+    m_allCopy = {};
     ++m_generation;
     endReset();
     moveTo(-1, true);
@@ -905,7 +906,9 @@ BulkLoader RecordTable::bulkLoad(std::size_t expectedRows) {
 }
 
 std::size_t RecordTable::memoryBytes() const {
-    std::size_t bytes = m_alive.capacity() + (m_order.capacity() + m_view.capacity()) * 4;
+    std::size_t bytes = m_alive.capacity() + (m_order.capacity() + m_view.capacity() +
+                                              m_rowsCopy.capacity() + m_allCopy.capacity()) *
+                                                 sizeof(RecordId);
     for (const auto& col : m_columns) {
         bytes += col->i32.capacity() * 4 + col->i64.capacity() * 8 + col->f64.capacity() * 8;
         bytes += col->text.memoryBytes();

@@ -224,9 +224,10 @@ public:
     // --- records (filtered and ordered, unless said otherwise)
     int rowCount() const { return int(view().size()); }
     RecordId recordAt(int row) const { return view()[std::size_t(row)]; }
-    std::span<const RecordId> rows() const { return view().span(); }
+    // A copy kept for the caller, current as of this call (made again after a change).
+    const std::vector<RecordId>& rows() const;
     // Every record in index order, the filter ignored.
-    std::span<const RecordId> allRecords() const { return m_order.span(); }
+    const std::vector<RecordId>& allRecords() const;
     int totalCount() const { return int(m_order.size()); }
     // The row of a record, -1 when it is filtered out or gone.
     int rowOf(RecordId id) const;
@@ -421,6 +422,12 @@ private:
     std::vector<std::uint8_t> m_alive; // by RecordId
     RecordList m_order;                // live records in index order
     RecordList m_view;                 // those passing the filter, when filtering
+    // The vectors rows() and allRecords() hand out, and the list versions they copy.
+    mutable std::vector<RecordId> m_rowsCopy;
+    mutable std::vector<RecordId> m_allCopy;
+    mutable std::uint64_t m_rowsCopyVersion = ~std::uint64_t(0);
+    mutable const RecordList* m_rowsCopySource = nullptr;
+    mutable std::uint64_t m_allCopyVersion = ~std::uint64_t(0);
     std::uint32_t m_generation = 0;
 
     QString m_indexText;

@@ -9,6 +9,24 @@ using namespace detail;
 
 // ---------------------------------------------------------------- RecordTable: cursor
 
+const std::vector<RecordId>& RecordTable::rows() const {
+    const RecordList& v = view();
+    if (m_rowsCopySource != &v || m_rowsCopyVersion != v.version()) {
+        m_rowsCopy.assign(v.begin(), v.end());
+        m_rowsCopySource = &v;
+        m_rowsCopyVersion = v.version();
+    }
+    return m_rowsCopy;
+}
+
+const std::vector<RecordId>& RecordTable::allRecords() const {
+    if (m_allCopyVersion != m_order.version()) {
+        m_allCopy.assign(m_order.begin(), m_order.end());
+        m_allCopyVersion = m_order.version();
+    }
+    return m_allCopy;
+}
+
 RecordId RecordTable::currentRecord() const {
     const auto& v = view();
     return m_row >= 0 && std::size_t(m_row) < v.size() ? v[std::size_t(m_row)] : NoRecord;
