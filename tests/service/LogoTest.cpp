@@ -82,12 +82,12 @@ protected:
 };
 
 // Guards the round trip: what the company window saves comes back byte for byte (the "+" of
-// the base64 text included), and an empty logo removes it.
+// the base64 text included, and form bodies far over 8 KiB), and an empty logo removes it.
 TEST_F(LogoTest, RoundTripAndRemoval) {
     EXPECT_EQ(call("firma.get_firma_logo", "&fid=" + m_fid).text(), "");
     bool anyPlus = false;
-    for (const QByteArray& picture :
-         {encoded(logoImage(), "JPEG", 95), encoded(logoImage(), "PNG"), TinyGif}) {
+    for (const QByteArray& picture : {encoded(logoImage(), "JPEG", 95), encoded(logoImage(), "PNG"),
+                                      TinyGif, encoded(logoImage(), "BMP")}) {
         anyPlus = anyPlus || Base64Encode(picture).contains('+');
         const HttpReply saved = save(picture, m_fid);
         EXPECT_EQ(saved.text(), "OK") << saved.status;
