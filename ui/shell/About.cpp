@@ -31,9 +31,9 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
 
 // A web address that opens in the browser when clicked.
 QLabel* linkLabel(const QString& url, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                                 .arg(url.toHtmlEscaped(), text.toHtmlEscaped()),
-                             parent);
+    auto* label = new QLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()),
+        parent);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setOpenExternalLinks(false);
     QObject::connect(label, &QLabel::linkActivated, label,
@@ -80,13 +80,12 @@ Tfrm_About::Tfrm_About(QWidget* owner)
     SurumLabel = plainLabel({}, inputPanel());
     SurumLabel->setObjectName(QStringLiteral("SurumLabel"));
     project->addRow(QStringLiteral("Sürüm No"), SurumLabel);
-    project->addRow(QStringLiteral("Web Adresi"),
-                    linkLabel(velor::shell::WebSiteUrl(), velor::shell::WebSiteText(),
-                              inputPanel()));
+    project->addRow(
+        QStringLiteral("Web Adresi"),
+        linkLabel(velor::shell::WebSiteUrl(), velor::shell::WebSiteText(), inputPanel()));
     project->addRow(QStringLiteral("E-Posta"), plainLabel(SupportEmail, inputPanel()));
-    project->addRow(QStringLiteral("Yardım"),
-                    linkLabel(velor::shell::HelpPageUrl(), velor::shell::HelpPageUrl(),
-                              inputPanel()));
+    project->addRow(QStringLiteral("Yardım"), linkLabel(velor::shell::HelpPageUrl(),
+                                                        velor::shell::HelpPageUrl(), inputPanel()));
 
     QFormLayout* device = form(QStringLiteral("Cihaz Bilgileri"));
     CihazNoLabel = plainLabel({}, inputPanel());
@@ -96,8 +95,7 @@ Tfrm_About::Tfrm_About(QWidget* owner)
     QFormLayout* maker = form(QStringLiteral("Üretici Bilgileri"));
     maker->addRow(QStringLiteral("Üretici"), plainLabel(MakerName, inputPanel()));
     maker->addRow(QStringLiteral("Web Adresi"),
-                  linkLabel(velor::shell::WebSiteUrl(), velor::shell::WebSiteText(),
-                            inputPanel()));
+                  linkLabel(velor::shell::WebSiteUrl(), velor::shell::WebSiteText(), inputPanel()));
     maker->addRow(QStringLiteral("E-Posta"), plainLabel(MakerEmail, inputPanel()));
 
     auto* buttons = new QHBoxLayout;

@@ -15,7 +15,7 @@ public:
     explicit Tfrm_About(QWidget* owner);
 
     QLabel* Logo = nullptr;
-    QLabel* SurumLabel = nullptr;  // "Sürüm No"
+    QLabel* SurumLabel = nullptr;   // "Sürüm No"
     QLabel* CihazNoLabel = nullptr; // "Cihaz No"
     velor::widgets::Button* KapatButton = nullptr;
 

@@ -32,24 +32,24 @@ const QStringList OturumItems = {
     QStringLiteral("60 Dakika"),
 };
 const QStringList HatirlatmaItems = {
-    QStringLiteral("Asla hatırlatma"),       QStringLiteral("Vade günü hatırlat"),
-    QStringLiteral("1 Gün önce hatırlat"),   QStringLiteral("2 Gün önce hatırlat"),
-    QStringLiteral("3 Gün önce hatırlat"),   QStringLiteral("4 Gün önce hatırlat"),
-    QStringLiteral("5 Gün önce hatırlat"),   QStringLiteral("10 Gün önce hatırlat"),
-    QStringLiteral("15 Gün önce hatırlat"),  QStringLiteral("20 Gün önce hatırlat"),
+    QStringLiteral("Asla hatırlatma"),      QStringLiteral("Vade günü hatırlat"),
+    QStringLiteral("1 Gün önce hatırlat"),  QStringLiteral("2 Gün önce hatırlat"),
+    QStringLiteral("3 Gün önce hatırlat"),  QStringLiteral("4 Gün önce hatırlat"),
+    QStringLiteral("5 Gün önce hatırlat"),  QStringLiteral("10 Gün önce hatırlat"),
+    QStringLiteral("15 Gün önce hatırlat"), QStringLiteral("20 Gün önce hatırlat"),
 };
 const QStringList SiralaItems = {
-    QStringLiteral("İşlem Sırası"), QStringLiteral("Kod"),     QStringLiteral("Özel Kod"),
-    QStringLiteral("Unvan"),        QStringLiteral("Yetkili"), QStringLiteral("İl"),
+    QStringLiteral("İşlem Sırası"), QStringLiteral("Kod"),       QStringLiteral("Özel Kod"),
+    QStringLiteral("Unvan"),        QStringLiteral("Yetkili"),   QStringLiteral("İl"),
     QStringLiteral("İlçe"),         QStringLiteral("Son İşlem"), QStringLiteral("Borç"),
     QStringLiteral("Alacak"),       QStringLiteral("Bakiye"),
 };
 const QStringList YonItems = {QStringLiteral("Artan"), QStringLiteral("Azalan")};
 const QStringList SorguItems = {
-    QStringLiteral("Kod ile Hızlı Ara"),     QStringLiteral("Özel Kod ile Hızlı Ara"),
-    QStringLiteral("Unvan ile Hızlı Ara"),   QStringLiteral("Yetkili ile Hızlı Ara"),
-    QStringLiteral("Gsm ile Hızlı Ara"),     QStringLiteral("Telefon ile Hızlı Ara"),
-    QStringLiteral("İl ile Hızlı Ara"),      QStringLiteral("İlçe ile Hızlı Ara"),
+    QStringLiteral("Kod ile Hızlı Ara"),   QStringLiteral("Özel Kod ile Hızlı Ara"),
+    QStringLiteral("Unvan ile Hızlı Ara"), QStringLiteral("Yetkili ile Hızlı Ara"),
+    QStringLiteral("Gsm ile Hızlı Ara"),   QStringLiteral("Telefon ile Hızlı Ara"),
+    QStringLiteral("İl ile Hızlı Ara"),    QStringLiteral("İlçe ile Hızlı Ara"),
 };
 const QString Ascending = QStringLiteral(" ASC");
 const QString Descending = QStringLiteral(" DESC");
@@ -106,9 +106,9 @@ Tfrm_Ayarlar::Tfrm_Ayarlar(QWidget* owner)
     OKodAciklamaCombo =
         combo("OKodAciklamaCombo", {QStringLiteral("Yazarken özel kod ve açıklamaları göster"),
                                     QStringLiteral("Yazarken özel kod ve açıklamaları gizle")});
-    AltToplamCombo = combo(
-        "AltToplamCombo", {QStringLiteral("Cari, Banka ve Kasa işlemlerinde toplamları göster"),
-                           QStringLiteral("Cari, Banka ve Kasa işlemlerinde toplamları gizle")});
+    AltToplamCombo = combo("AltToplamCombo",
+                           {QStringLiteral("Cari, Banka ve Kasa işlemlerinde toplamları göster"),
+                            QStringLiteral("Cari, Banka ve Kasa işlemlerinde toplamları gizle")});
 
     auto* order = new QHBoxLayout;
     order->setSpacing(6);
@@ -195,7 +195,7 @@ void Tfrm_Ayarlar::ShowSettings(const GeneralSettings& s) {
         }
     }
     SiralaCombo->setCurrentIndex(field);
-    SiralaYonCombo->setCurrentIndex(s.Sirala.endsWith(Descending) ? 1
+    SiralaYonCombo->setCurrentIndex(s.Sirala.endsWith(Descending)  ? 1
                                     : s.Sirala.endsWith(Ascending) ? 0
                                                                    : -1);
 

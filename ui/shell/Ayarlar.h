@@ -33,9 +33,8 @@ private:
 // The minutes the "Oturum" items stand for: 5 … 50, and 59 for "60 Dakika".
 inline constexpr int SessionMinutes[7] = {5, 10, 20, 30, 40, 50, 59};
 // The account-card fields the "Sirala" items stand for, in item order.
-inline constexpr const char* OrderFields[11] = {"ID",      "KOD",    "OKOD", "UNVAN",
-                                                "YETKILI", "IL",     "ILCE", "STARIH",
-                                                "BORC",    "ALACAK", "BAKIYE"};
+inline constexpr const char* OrderFields[11] = {"ID",   "KOD",    "OKOD", "UNVAN",  "YETKILI", "IL",
+                                                "ILCE", "STARIH", "BORC", "ALACAK", "BAKIYE"};
 
 } // namespace velor::shell
 
@@ -49,7 +48,8 @@ public:
     // Shows the values in the combos.
     void ShowSettings(const velor::shell::GeneralSettings& settings);
     // The values the combos hold; a combo without a choice keeps the value of `current`.
-    velor::shell::GeneralSettings ChosenSettings(const velor::shell::GeneralSettings& current) const;
+    velor::shell::GeneralSettings
+    ChosenSettings(const velor::shell::GeneralSettings& current) const;
 
     // "Varsayılan Ayarlara Dön": the defaults in the combos, nothing stored.
     void VarsayilanClick();

@@ -128,7 +128,7 @@ void Tfrm_DateTime::ShowFor(velor::widgets::DateTimeEdit* target, QWidget* owner
         const QDate shown = date.isValid() ? date : QDate::currentDate();
         Calendar->setSelectedDate(shown);
         Calendar->setCurrentPage(shown.year(), shown.month());
-        showAt(PlaceBesideLeftEdge(target));
+        showAt(velor::shell::PlaceBesideLeftEdge(target));
         Calendar->setFocus();
         return;
     }
@@ -137,7 +137,7 @@ void Tfrm_DateTime::ShowFor(velor::widgets::DateTimeEdit* target, QWidget* owner
     Pages->setCurrentWidget(TimePanel);
     const QTime time = target->time();
     setTime(time.isValid() ? time : QTime::currentTime());
-    showAt(PlaceBesideRightEdge(target, width()));
+    showAt(velor::shell::PlaceBesideRightEdge(target, width()));
     normalize();
     writeTime();
     TimeEdits[Hours]->setFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/DateTimeEdit.h"
 #include "ui/shell/InputPopup.h"
 
 #include <QTime>
@@ -14,7 +15,6 @@ class QStackedWidget;
 class QToolButton;
 
 namespace velor::widgets {
-class DateTimeEdit;
 class FlatButton;
 } // namespace velor::widgets
 

@@ -17,8 +17,7 @@ namespace {
 
 // Each window is made on first use, kept and reused; sign-out destroys it, and the next use
 // makes a new one.
-template <typename Window>
-Window* reused(QPointer<Window>& window, Tfrm_Main* main) {
+template <typename Window> Window* reused(QPointer<Window>& window, Tfrm_Main* main) {
     if (!window)
         window = new Window(main); // owned by the main window
     return window;
@@ -40,10 +39,8 @@ void RegisterDialogWindows(Tfrm_Main* main) {
             return;
         reused(tema, main)->exec();
     });
-    main->SetWindowOpener(ShellWindow::GenelAyarlar,
-                          [main] { reused(ayarlar, main)->exec(); });
-    main->SetWindowOpener(ShellWindow::Yenilikler,
-                          [main] { reused(yenilikler, main)->exec(); });
+    main->SetWindowOpener(ShellWindow::GenelAyarlar, [main] { reused(ayarlar, main)->exec(); });
+    main->SetWindowOpener(ShellWindow::Yenilikler, [main] { reused(yenilikler, main)->exec(); });
     main->SetWindowOpener(ShellWindow::Hakkinda, [main] { reused(about, main)->exec(); });
     main->SetWindowOpener(ShellWindow::Haberler, [main] {
         Tfrm_Haber* window = reused(haber, main);

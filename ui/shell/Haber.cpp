@@ -9,12 +9,12 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QSet>
 #include <QHostAddress>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScrollBar>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTimer>
@@ -102,8 +102,7 @@ private:
         QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
             reply->deleteLater();
             m_pending.removeOne(reply);
-            if (reply->error() != QNetworkReply::NoError ||
-                reply->bytesAvailable() > MaxImageBytes)
+            if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > MaxImageBytes)
                 return;
             QImage image;
             if (image.loadFromData(reply->readAll())) {
@@ -144,9 +143,8 @@ Tfrm_Haber::Tfrm_Haber(QWidget* owner)
     Browser = new velor::shell::NewsBrowser(m_network, inputPanel());
     Browser->setObjectName(QStringLiteral("Browser"));
     layout->addWidget(Browser, 1);
-    connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-        velor::os::OpenInBrowser(m_pageUrl.resolved(link));
-    });
+    connect(Browser, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { velor::os::OpenInBrowser(m_pageUrl.resolved(link)); });
 
     auto* bottom = new QHBoxLayout;
     GostermeCheck =
@@ -192,13 +190,13 @@ void Tfrm_Haber::pageFinished(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply != m_page)
         return; // an earlier page, replaced
-    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > MaxPageBytes) {
+    if (reply->error() != QNetworkReply::NoError ||
+        reply->bytesAvailable() > velor::shell::MaxPageBytes) {
         showFailure();
         return;
     }
-    const QString html =
-        velor::shell::pageText(reply->readAll(),
-                               reply->header(QNetworkRequest::ContentTypeHeader).toString());
+    const QString html = velor::shell::pageText(
+        reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());
     Browser->showPage(html, reply->url());
     Q_EMIT pageShown(true);
 }
@@ -215,8 +213,8 @@ void Tfrm_Haber::done(int result) {
         m_page->abort();
     // The information timer shows this item once a day until the user has had enough.
     if (GostermeCheck->isChecked()) {
-        velor::core::IniFile ini(velor::core::SettingsFileName(
-            frm_Main ? frm_Main->SettingsFolder : SettingsFolder()));
+        velor::core::IniFile ini(
+            velor::core::SettingsFileName(frm_Main ? frm_Main->SettingsFolder : SettingsFolder()));
         ini.WriteString(QStringLiteral("NEWS"), QStringLiteral("View"), QStringLiteral("0"));
     }
     ShellDialog::done(result);

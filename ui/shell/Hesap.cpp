@@ -227,7 +227,7 @@ void Tfrm_Hesap::ShowFor(QWidget* owner, velor::widgets::CurrencyEdit* target) {
     m_decimal = false;
     m_computed = false;
     Display->setText(QStringLiteral("0"));
-    showAt(PlaceBesideRightEdge(target, width()));
+    showAt(velor::shell::PlaceBesideRightEdge(target, width()));
     Display->setFocus();
     Display->selectAll();
 }

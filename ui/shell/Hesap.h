@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/CurrencyEdit.h"
 #include "ui/shell/InputPopup.h"
 
 #include <QString>
@@ -8,10 +9,6 @@
 
 class QLineEdit;
 class QPushButton;
-
-namespace velor::widgets {
-class CurrencyEdit;
-}
 
 struct ExpressionResult {
     bool success = false;

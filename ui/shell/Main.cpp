@@ -311,10 +311,8 @@ bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
 
     if (event->type() == QEvent::KeyPress) {
-        // Key events travel up from the focus widget; only their first delivery counts.
-        QWidget* target = focusWidget() ? focusWidget() : this;
-        if (widget != target)
-            return QWidget::eventFilter(watched, event);
+        // A key that no control takes travels up to the parents and passes here again; the
+        // decisions below come out the same each time, so only a taken key stops it.
         auto* key = static_cast<QKeyEvent*>(event);
         if (SignInPanel->isVisible()) {
             if (signInPanelKey(watched, key))

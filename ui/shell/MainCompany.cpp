@@ -201,6 +201,8 @@ void Tfrm_Main::showMainPanel() {
 
 void Tfrm_Main::updateCompanyLabel() {
     TitleBar->setCompanyText(CompanyTitle);
+    // The task bar names the company too.
+    setWindowTitle(QStringLiteral("Velor Hesap Takip - ") + CompanyTitle);
 }
 
 void Tfrm_Main::SetScreenFactory(int n, ScreenFactory factory) {
@@ -278,6 +280,7 @@ void Tfrm_Main::SignOut() {
     SignInPanel->show();
     MainPanel->hide();
     TitleBar->setMainPanelMode(false);
+    setWindowTitle(QStringLiteral("Velor Hesap Takip"));
     SignInPanel->recentre();
     closeSecondaryWindows();
     if (Overlay)

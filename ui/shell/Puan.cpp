@@ -58,27 +58,27 @@ Tfrm_Puan::Tfrm_Puan(QWidget* owner)
     EvetButton->setAccent(true);
     HayirButton = button(QStringLiteral("Hayır"), "HayirButton");
 
-    DestekPanel = panel(
-        QStringLiteral("Bize Destek Olmak İster misiniz?"),
-        {QStringLiteral("Velor Hesap Takip Sistemi’ni beğendiğiniz için teşekkür ederiz."),
-         QStringLiteral("Uygulamamızdan aldığınız olumlu deneyim, çalışmalarımızı "
-                        "sürdürmemiz ve hizmet kalitemizi daha da artırmamız için bizleri "
-                        "motive etmektedir."),
-         QStringLiteral("Dilerseniz Microsoft Store üzerinden yapacağınız değerlendirme ile "
-                        "bize destek olabilirsiniz.")});
+    DestekPanel =
+        panel(QStringLiteral("Bize Destek Olmak İster misiniz?"),
+              {QStringLiteral("Velor Hesap Takip Sistemi’ni beğendiğiniz için teşekkür ederiz."),
+               QStringLiteral("Uygulamamızdan aldığınız olumlu deneyim, çalışmalarımızı "
+                              "sürdürmemiz ve hizmet kalitemizi daha da artırmamız için bizleri "
+                              "motive etmektedir."),
+               QStringLiteral("Dilerseniz Microsoft Store üzerinden yapacağınız değerlendirme ile "
+                              "bize destek olabilirsiniz.")});
     DahaSonraButton = button(QStringLiteral("Daha Sonra"), "DahaSonraButton");
     SimdiPuanVerButton = button(QStringLiteral("Şimdi Puan Ver"), "SimdiPuanVerButton");
     SimdiPuanVerButton->setAccent(true);
 
-    TesekkurPanel = panel(
-        QStringLiteral("Geri bildiriminiz için teşekkür ederiz"),
-        {QStringLiteral("Paylaştığınız geri bildirim bizim için büyük önem taşımaktadır. "
-                        "Görüşlerinizi, uygulamanın geliştirilmesi ve kullanıcı deneyiminin "
-                        "daha da iyileştirilmesi amacıyla dikkatle not aldık."),
-         QStringLiteral("Değerli katkınız için teşekkür ederiz."),
-         QStringLiteral("Velor Hesap Takip Sistemi'ni daha verimli, daha kullanışlı ve "
-                        "ihtiyaçlarınıza daha uygun bir yapıya kavuşturmak için "
-                        "çalışmalarımıza aralıksız olarak devam ediyoruz.")});
+    TesekkurPanel =
+        panel(QStringLiteral("Geri bildiriminiz için teşekkür ederiz"),
+              {QStringLiteral("Paylaştığınız geri bildirim bizim için büyük önem taşımaktadır. "
+                              "Görüşlerinizi, uygulamanın geliştirilmesi ve kullanıcı deneyiminin "
+                              "daha da iyileştirilmesi amacıyla dikkatle not aldık."),
+               QStringLiteral("Değerli katkınız için teşekkür ederiz."),
+               QStringLiteral("Velor Hesap Takip Sistemi'ni daha verimli, daha kullanışlı ve "
+                              "ihtiyaçlarınıza daha uygun bir yapıya kavuşturmak için "
+                              "çalışmalarımıza aralıksız olarak devam ediyoruz.")});
     KapatButton = button(QStringLiteral("Kapat"), "KapatButton");
     KapatButton->setAccent(true);
 

@@ -104,8 +104,7 @@ Tfrm_Tema::Tfrm_Tema(QWidget* owner)
     modes->setSpacing(12);
     auto* modeGroup = new QButtonGroup(this);
     static const char* const modeTexts[ModeCount] = {"Otomatik", "Açık Tema", "Koyu Tema"};
-    static const char* const modeNames[ModeCount] = {"OtomatikButton", "AcikButton",
-                                                     "KoyuButton"};
+    static const char* const modeNames[ModeCount] = {"OtomatikButton", "AcikButton", "KoyuButton"};
     for (int mode = 0; mode < ModeCount; ++mode) {
         auto* column = new QVBoxLayout;
         column->setSpacing(2);

@@ -34,7 +34,7 @@ public:
 
     std::array<QToolButton*, ModeCount> ModeButtons{};     // "Otomatik", "Açık Tema", "Koyu Tema"
     std::array<QToolButton*, ColourCount> ColourButtons{}; //
-    QLabel* AutoNote = nullptr;                           // "07:00 Açık - 19:00 Koyu"
+    QLabel* AutoNote = nullptr;                            // "07:00 Açık - 19:00 Koyu"
     velor::widgets::Button* OnaylaButton = nullptr;
     velor::widgets::Button* KapatButton = nullptr;
 
