@@ -155,8 +155,14 @@ QString ShellStyleSheet(bool dark, int colour) {
                         " background: %2; }"
                         "#SignInCard QPushButton:hover { background: %3; }")
              .arg(rgb(mid), rgb(base), rgb(hover));
+    s += QStringLiteral("#SignInCard QPushButton[velorAccent=\"true\"] { background: %1;"
+                        " color: white; border-color: %1; font-weight: 600; }"
+                        "#SignInCard QPushButton[velorAccent=\"true\"]:hover { background: %2; }")
+             .arg(rgb(accent), rgb(accent.lighter(112)));
     s += QStringLiteral("#SignInCard QPushButton[velorFlat=\"true\"] { min-height: 0;"
-                        " font-size: 12px; padding: 2px 0; }");
+                        " font-size: 12px; padding: 2px 0; border: none; background: transparent;"
+                        " color: %1; }")
+             .arg(rgb(accent));
     s += QStringLiteral("#SignInCard QListWidget { border: 1px solid %1; border-radius: 10px;"
                         " background: %2; font-size: 14px; padding: 4px; outline: none; }"
                         "#SignInCard QListWidget::item { padding: 10px 8px; border-radius: 7px; }"
@@ -167,6 +173,16 @@ QString ShellStyleSheet(bool dark, int colour) {
                         " background: %1; max-height: 8px; }"
                         "#SignInCard QProgressBar::chunk { border-radius: 4px; background: %2; }")
              .arg(rgb(line), rgb(accent));
+    // Drop-down menus of the title bar and the screens.
+    s +=
+        QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: 6px 0; }"
+                       "QMenu::item { padding: 7px 30px 7px 32px; color: %3; }"
+                       "QMenu::item:selected { background: %4; }"
+                       "QMenu::item:disabled { color: %5; }"
+                       "QMenu::separator { height: 1px; background: %6; margin: 3px 10px; }"
+                       "QMenu::icon { padding-left: 10px; }"
+                       "QMenu::indicator { width: 14px; height: 14px; left: 9px; }")
+            .arg(rgb(base), rgb(mid), rgb(text), rgba(accent, dark ? 70 : 34), rgb(mid), rgb(line));
     s += QStringLiteral("#CapsLockLabel { color: %1; font-size: 12px; font-weight: 600; }")
              .arg(rgb(red));
     s += QStringLiteral("#VersionLabel { color: %1; font-size: 11px; }").arg(rgb(muted));
