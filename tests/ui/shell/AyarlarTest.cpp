@@ -3,6 +3,7 @@
 #include "ui/shell/Ayarlar.h"
 
 #include "data/Tables.h"
+#include "platform/widgets/Buttons.h"
 #include "tests/ui/shell/DialogFixture.h"
 #include "ui/shell/TitleBar.h"
 
@@ -175,9 +176,7 @@ TEST_F(AyarlarTest, NeverRemindHidesTheNotificationButtonAtOnce) {
 // Guards against the keys: Esc closes storing nothing, Ctrl+O confirms, Enter moves on.
 TEST_F(AyarlarTest, KeysCloseConfirmAndMoveOn) {
     open();
-    EXPECT_EQ(QApplication::focusWidget() == m_window->KapatButton ||
-                  m_window->focusWidget() == m_window->KapatButton,
-              true);
+    EXPECT_EQ(m_window->focusWidget(), static_cast<QWidget*>(m_window->KapatButton));
     choose(m_window->SorguCombo, QStringLiteral("Gsm ile Hızlı Ara"));
     QTest::keyClick(m_window->SorguCombo, Qt::Key_Escape);
     EXPECT_FALSE(m_window->isVisible());

@@ -2,11 +2,13 @@
 
 #include "ui/shell/DateTime.h"
 
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DateTimeEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>

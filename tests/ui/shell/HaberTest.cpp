@@ -2,6 +2,7 @@
 
 #include "ui/shell/Haber.h"
 
+#include "platform/widgets/Buttons.h"
 #include "tests/ui/shell/DialogFixture.h"
 
 #include <httplib.h>

@@ -2,6 +2,7 @@
 
 #include "ui/shell/Hesap.h"
 
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/CurrencyEdit.h"
 
 #include <gtest/gtest.h>

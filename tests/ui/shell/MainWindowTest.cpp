@@ -5,10 +5,12 @@
 #include "core/SettingsFile.h"
 #include "data/Tables.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/DimOverlay.h"
 #include "platform/widgets/LoadingPicture.h"
 #include "platform/widgets/Look.h"
 #include "service/Database.h"
 #include "service/Seed.h"
+#include "ui/shell/Categories.h"
 #include "ui/shell/CompanyTexts.h"
 #include "ui/shell/SignInPanel.h"
 #include "ui/shell/TitleBar.h"
@@ -523,4 +525,117 @@ TEST_F(SignInTest, UnverifiedAccountSeesTheVerificationWindow) {
     EXPECT_EQ(answerer.seen[0].objectName, QStringLiteral("frm_EPostaDogrula"));
     EXPECT_TRUE(m_main->MainPanel->isVisible());
     EXPECT_EQ(m_main->CompanyTitle, QStringLiteral("YENİ FİRMA"));
+}
+
+// Guards against the information steps opening windows on every start, skipping a new news
+// item, or showing the rating entries without a campaign.
+TEST_F(MainPanelTest, InformationStepsRememberWhatWasShown) {
+    std::vector<ShellWindow> opened;
+    for (ShellWindow w : {ShellWindow::Yenilikler, ShellWindow::Haberler, ShellWindow::Degerlendir})
+        m_main->SetWindowOpener(w, [&opened, w] { opened.push_back(w); });
+    const QString version = m_dm->AppVersion;
+    ASSERT_FALSE(version.isEmpty());
+
+    // First run of this version: remembered, nothing to show.
+    m_dm->NewsId = 0;
+    m_dm->RateId = 0;
+    m_main->InformationCheck();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(readSetting(QStringLiteral("INNOVATION"), QStringLiteral("Ver")), version);
+    EXPECT_FALSE(m_main->NewsAction->isEnabled());
+    EXPECT_FALSE(m_main->RateAction->isVisible());
+
+    // An older version was seen last: what's new, and nothing after it.
+    writeSetting(QStringLiteral("INNOVATION"), QStringLiteral("Ver"), QStringLiteral("0.9.0"));
+    m_dm->NewsId = 4;
+    m_main->InformationCheck();
+    EXPECT_EQ(opened, std::vector<ShellWindow>{ShellWindow::Yenilikler});
+
+    // A new news item opens once a day while "View" is 1; the rating campaign shows its entry.
+    opened.clear();
+    m_dm->RateId = 3;
+    m_dm->UserRateId = 0;
+    m_main->InformationCheck();
+    m_main->InformationCheck();
+    EXPECT_EQ(opened, std::vector<ShellWindow>{ShellWindow::Haberler});
+    EXPECT_EQ(readSetting(QStringLiteral("NEWS"), QStringLiteral("Id")), QStringLiteral("4"));
+    EXPECT_TRUE(m_main->NewsAction->isEnabled());
+    EXPECT_TRUE(m_main->RateAction->isVisible());
+    EXPECT_TRUE(m_main->TitleBar->RateButton->isVisible());
+    writeSetting(QStringLiteral("NEWS"), QStringLiteral("Date"), QStringLiteral("01.01.2000"));
+    m_main->InformationCheck();
+    EXPECT_EQ(opened.size(), 2u);
+
+    // A campaign the user already answered keeps its entry but not the button.
+    m_dm->UserRateId = 3;
+    m_main->InformationCheck();
+    EXPECT_TRUE(m_main->RateAction->isVisible());
+    EXPECT_FALSE(m_main->TitleBar->RateButton->isVisible());
+}
+
+// Guards against the dimming not showing behind a modal window of the main window.
+TEST_F(MainPanelTest, ModalWindowsDimTheMainWindow) {
+    ModalAnswerer answerer;
+    bool dimmed = false;
+    answerer.then([this, &dimmed](QWidget* modal) {
+        dimmed = m_main->Overlay->isVisible();
+        ModalAnswerer::click(QStringLiteral("&Hayır"))(modal);
+    });
+    m_main->KapatButton->click();
+    EXPECT_TRUE(dimmed);
+}
+
+// Guards against the offer of a desktop link showing for an unpackaged program, or not
+// showing for a packaged one that was never asked.
+TEST_F(SignInTest, ShortcutOfferOnlyForThePackagedProgram) {
+    ModalAnswerer answerer;
+    m_main->StorePackaged = false;
+    m_main->ShortcutCheck();
+    EXPECT_TRUE(answerer.seen.empty());
+    m_main->StorePackaged = true;
+    answerer.then(ModalAnswerer::click(QStringLiteral("Sonra")));
+    m_main->ShortcutCheck();
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].objectName, QStringLiteral("frm_Shortcut"));
+}
+
+// Guards against the window's bounds not surviving a restart, and a first start not being
+// maximized.
+TEST_F(SignInTest, BoundsSurviveARestart) {
+    EXPECT_TRUE(m_main->windowState() & Qt::WindowMaximized);
+    m_main->showNormal();
+    m_main->setGeometry(20, 30, 800, 570);
+    const QRect normal = m_main->geometry();
+    startWindow();
+    EXPECT_EQ(readSetting(QStringLiteral("PAGES"), QStringLiteral("AppWS")), QStringLiteral("0"));
+    EXPECT_FALSE(m_main->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(m_main->geometry(), normal);
+}
+
+// Guards against the category boxes losing the first text, the IDs, or selecting nothing
+// for an unknown category.
+TEST_F(MainPanelTest, CategoryComboCarriesTheIds) {
+    namespace K = velor::data::fld::Kategori;
+    velor::table::RecordTable& t = m_dm->T_Kategori;
+    t.emptyTable();
+    for (const auto& [id, name] : {std::pair{7, "TOPTANCI"}, std::pair{3, "PERAKENDE"}}) {
+        t.append();
+        t.field(K::ID).setInteger(id);
+        t.field(K::KATEGORI).setString(QString::fromUtf8(name));
+        t.post();
+    }
+    QComboBox combo;
+    FillCategoryCombo(&combo, QStringLiteral("Tümü"));
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Tümü"));
+    EXPECT_EQ(combo.itemData(0).toInt(), 0);
+    SelectCategoryCombo(&combo, 3);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("PERAKENDE"));
+    SelectCategoryCombo(&combo, 99);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    // Without a first text the categories come alone, in the table's order (ID ascending).
+    FillCategoryCombo(&combo, QStringLiteral("  "));
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemData(0).toInt(), 3);
+    EXPECT_EQ(combo.itemData(1).toInt(), 7);
 }

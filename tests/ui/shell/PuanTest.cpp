@@ -2,6 +2,7 @@
 
 #include "ui/shell/Puan.h"
 
+#include "platform/widgets/Buttons.h"
 #include "tests/ui/shell/DialogFixture.h"
 #include "ui/shell/TitleBar.h"
 

@@ -3,6 +3,7 @@
 
 #include "ui/shell/Tema.h"
 
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/Look.h"
 #include "tests/ui/shell/DialogFixture.h"
 #include "ui/shell/Theme.h"
