@@ -1,0 +1,976 @@
+#include "ui/accounts/CariDetay.h"
+
+#include "core/CommonUtils.h"
+#include "core/SettingsFile.h"
+#include "data/DataModule.h"
+#include "platform/widgets/AmountFormat.h"
+#include "platform/widgets/ButtonEdit.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/DateTimeEdit.h"
+#include "ui/accounts/FormData.h"
+#include "ui/accounts/Notes.h"
+#include "ui/accounts/Notes2.h"
+#include "ui/shell/InputPopup.h"
+#include "ui/shell/Main.h"
+#include "ui/shell/Msg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace velor;
+namespace C = velor::data::fld::Cari;
+namespace K = velor::data::fld::CariKart;
+namespace H = velor::data::fld::Hatirlatma;
+
+QPointer<Tfrm_CariDetay> frm_CariDetay;
+
+void OpenCariDetay(const QString& kind, const QString& mode) {
+    if (!frm_CariDetay)
+        frm_CariDetay = new Tfrm_CariDetay(frm_Main); // owned by the main window
+    if (mode == QLatin1String("D"))
+        frm_CariDetay->OpenMovementForEdit();
+    else if (mode == QLatin1String("C"))
+        frm_CariDetay->OpenMovementCopy();
+    else
+        frm_CariDetay->OpenNewMovement(kind);
+}
+
+namespace {
+
+QString miktarSettingFile() {
+    return velor::core::SettingsFileName(frm_Main ? frm_Main->SettingsFolder : SettingsFolder());
+}
+
+// The text a stored amount and a shown one are compared by.
+QString amountText(Amount value) {
+    return AmountToWire(value);
+}
+
+QComboBox* numberBox(QWidget* parent, const QStringList& items) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->addItems(items);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+} // namespace
+
+Tfrm_CariDetay::Tfrm_CariDetay(QWidget* parent)
+    : EntryWindowBase(parent) {
+    setObjectName(QStringLiteral("frm_CariDetay"));
+    auto* layout = new QVBoxLayout(inputPanel());
+    layout->setContentsMargins(20, 8, 20, 16);
+    m_entry = buildEntryPanel();
+    m_risk = buildRiskPanel();
+    m_reminder = buildReminderPanel();
+    layout->addWidget(m_entry);
+    layout->addWidget(m_risk);
+    layout->addWidget(m_reminder);
+    setNotesButton(Button3);
+    velor::shell::AttachInputPopups(this);
+    resize(644, 471);
+}
+
+QWidget* Tfrm_CariDetay::buildEntryPanel() {
+    auto* panel = new QWidget(inputPanel());
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    DateTimeEdit1 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Date, panel);
+    DateTimeEdit2 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Time, panel);
+    Edit1 = new widgets::ButtonEdit(panel);
+    Edit1->setRightButton(QStringLiteral("reset"));
+    Edit1->setMaxLength(25);
+    Edit2 = new widgets::ButtonEdit(panel);
+    Edit2->setRightButton(QStringLiteral("list"));
+    Edit2->setMaxLength(25);
+    Edit3 = new QLineEdit(panel);
+    Edit3->setEnabled(false);
+    Edit4 = new widgets::ButtonEdit(panel);
+    Edit4->setRightButton(QStringLiteral("list"));
+    Edit4->setMaxLength(250);
+    CurrencyEdit1 = new widgets::CurrencyEdit(panel);
+    CurrencyEdit1->setRightButton(QStringLiteral("calculator"));
+    CurrencyEdit1->setDecimals(3);
+    CurrencyEdit1->setMaxEditLength(8);
+    CurrencyEdit2 = new widgets::CurrencyEdit(panel);
+    CurrencyEdit2->setRightButton(QStringLiteral("calculator"));
+    CurrencyEdit3 = new widgets::CurrencyEdit(panel);
+    CurrencyEdit3->setRightButton(QStringLiteral("calculator"));
+    int row = 0;
+    grid->addWidget(new QLabel(QStringLiteral("Tarih"), panel), row, 0);
+    grid->addWidget(DateTimeEdit1, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Saat"), panel), row, 2);
+    grid->addWidget(DateTimeEdit2, row++, 3);
+    grid->addWidget(new QLabel(QStringLiteral("İşlem No"), panel), row, 0);
+    grid->addWidget(Edit1, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Özel Kod"), panel), row, 2);
+    grid->addWidget(Edit2, row++, 3);
+    m_titleLabel = new QLabel(QStringLiteral("Unvan"), panel);
+    grid->addWidget(m_titleLabel, row, 0);
+    grid->addWidget(Edit3, row++, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Açıklama"), panel), row, 0);
+    grid->addWidget(Edit4, row++, 1, 1, 3);
+    m_quantityLabel = new QLabel(QStringLiteral("Miktar"), panel);
+    m_priceLabel = new QLabel(QStringLiteral("Birim Fiyat"), panel);
+    grid->addWidget(m_quantityLabel, row, 0);
+    grid->addWidget(CurrencyEdit1, row, 1);
+    grid->addWidget(m_priceLabel, row, 2);
+    grid->addWidget(CurrencyEdit2, row++, 3);
+    grid->addWidget(new QLabel(QStringLiteral("İşlem Tutarı"), panel), row, 0);
+    grid->addWidget(CurrencyEdit3, row++, 1);
+    LinkLabelMiktar =
+        new widgets::FlatButton(QStringLiteral("Miktar ve Birim Fiyatı Göster"), panel);
+    LinkLabelMiktar->setHint(QStringLiteral("Göster / Gizle ( Ctrl+M )"));
+    LinkLabelMiktar->setAutoDefault(false);
+    grid->addWidget(LinkLabelMiktar, row, 1);
+    CheckBox1 = new QCheckBox(QStringLiteral("Hatırlatma Ekle"), panel);
+    widgets::SetHint(CheckBox1, QStringLiteral("Hatırlatma ( Ctrl+H )"));
+    grid->addWidget(CheckBox1, row++, 3);
+    grid->setRowStretch(row++, 1);
+    auto* buttons = new QHBoxLayout;
+    Button2 =
+        new widgets::Button(QStringLiteral("Yazdır"), QStringLiteral("Yazdır ( Ctrl+Y )"), panel);
+    // Printing arrives with the print window; until then the button stays off.
+    Button2->setEnabled(false);
+    Button3 =
+        new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"), panel);
+    Button4 = new widgets::Button(QStringLiteral("Kapat"), QStringLiteral("Kapat ( Esc )"), panel);
+    Button1 =
+        new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"), panel);
+    for (widgets::Button* b : {Button1, Button2, Button3, Button4})
+        b->setAutoDefault(false);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    buttons->addStretch(1);
+    buttons->addWidget(Button4);
+    buttons->addWidget(Button1);
+    grid->addLayout(buttons, row, 0, 1, 4);
+
+    connect(Button1, &QPushButton::clicked, this, &Tfrm_CariDetay::Onayla);
+    connect(Button3, &QPushButton::clicked, this, &Tfrm_CariDetay::NotesClick);
+    connect(Button4, &QPushButton::clicked, this, &Tfrm_CariDetay::reject);
+    connect(LinkLabelMiktar, &QPushButton::clicked, this, &Tfrm_CariDetay::ToggleQuantity);
+    connect(CheckBox1, &QCheckBox::toggled, this, &Tfrm_CariDetay::updateConfirmButton);
+    connect(Edit1, &widgets::ButtonEdit::rightButtonClicked, this, [this] {
+        Edit1->setText(isNew() ? suggestedCode()
+                               : DM->T_Cari.text(DM->T_Cari.currentRecord(), C::KOD));
+    });
+    connect(Edit2, &widgets::ButtonEdit::rightButtonClicked, this, [this] {
+        if (!QuickTextsShowing())
+            OpenQuickTexts(this, Edit2, QuickTextMode::List, {quickCode()});
+    });
+    connect(Edit4, &widgets::ButtonEdit::rightButtonClicked, this, [this] {
+        if (!QuickTextsShowing())
+            OpenQuickTexts(this, Edit4, QuickTextMode::List, {quickDescription()});
+    });
+    for (widgets::CurrencyEdit* e : {CurrencyEdit1, CurrencyEdit2, CurrencyEdit3})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { couple(e); });
+    return panel;
+}
+
+QWidget* Tfrm_CariDetay::buildRiskPanel() {
+    auto* panel = new QWidget(inputPanel());
+    auto* grid = new QGridLayout(panel);
+    auto* title = new QLabel(QStringLiteral("Dikkat ! Risk Limiti Aşılıyor..."), panel);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    grid->addWidget(title, 0, 0, 1, 2);
+    int row = 1;
+    for (auto [edit, label] :
+         {std::pair{&RiskLimit, "Risk Limiti"}, std::pair{&RiskBalance, "Mevcut Bakiye"},
+          std::pair{&RiskAmount, "Girilen Tutar"}, std::pair{&RiskNewBalance, "Yeni Bakiye"}}) {
+        *edit = new widgets::CurrencyEdit(panel);
+        (*edit)->setReadOnly(true);
+        (*edit)->setAllowNegative(true);
+        grid->addWidget(new QLabel(QString::fromUtf8(label), panel), row, 0);
+        grid->addWidget(*edit, row++, 1);
+    }
+    grid->addWidget(
+        new QLabel(QStringLiteral("İşleme devam etmek istediğinizden EMİN MİSİNİZ ?"), panel),
+        row++, 0, 1, 2);
+    grid->setRowStretch(row++, 1);
+    auto* buttons = new QHBoxLayout;
+    Button5 = new widgets::Button(QStringLiteral("Evet"), QStringLiteral("Evet ( Ctrl+E )"), panel);
+    Button6 =
+        new widgets::Button(QStringLiteral("Hayır"), QStringLiteral("Hayır ( Ctrl+H )"), panel);
+    Button5->setAutoDefault(false);
+    Button6->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(Button6);
+    buttons->addWidget(Button5);
+    grid->addLayout(buttons, row, 0, 1, 2);
+    connect(Button5, &QPushButton::clicked, this, &Tfrm_CariDetay::RiskEvet);
+    connect(Button6, &QPushButton::clicked, this, &Tfrm_CariDetay::RiskHayir);
+    return panel;
+}
+
+QWidget* Tfrm_CariDetay::buildReminderPanel() {
+    auto* panel = new QWidget(inputPanel());
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    DateTimeEdit3 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Date, panel);
+    ComboBox1 =
+        numberBox(panel, {QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+                          QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("45"),
+                          QStringLiteral("60"), QStringLiteral("90"), QStringLiteral("120")});
+    ComboBox2 = new QComboBox(panel);
+    Edit6 = new widgets::ButtonEdit(panel);
+    Edit6->setRightButton(QStringLiteral("list"));
+    Edit6->setMaxLength(250);
+    CurrencyEdit8 = new widgets::CurrencyEdit(panel);
+    CurrencyEdit8->setRightButton(QStringLiteral("calculator"));
+    ComboBox3 = numberBox(panel, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                  QStringLiteral("6"), QStringLiteral("9"), QStringLiteral("12"),
+                                  QStringLiteral("18"), QStringLiteral("24")});
+    CurrencyEdit9 = new widgets::CurrencyEdit(panel);
+    CurrencyEdit9->setRightButton(QStringLiteral("calculator"));
+    int row = 0;
+    grid->addWidget(new QLabel(QStringLiteral("Vade"), panel), row, 0);
+    grid->addWidget(DateTimeEdit3, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Gün"), panel), row, 2);
+    grid->addWidget(ComboBox1, row++, 3);
+    grid->addWidget(new QLabel(QStringLiteral("İşlem Türü"), panel), row, 0);
+    grid->addWidget(ComboBox2, row++, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Açıklama"), panel), row, 0);
+    grid->addWidget(Edit6, row++, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Toplam"), panel), row, 0);
+    grid->addWidget(CurrencyEdit8, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Taksit"), panel), row, 0);
+    grid->addWidget(ComboBox3, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Aylık"), panel), row, 2);
+    grid->addWidget(CurrencyEdit9, row++, 3);
+    grid->setRowStretch(row++, 1);
+    auto* buttons = new QHBoxLayout;
+    Button8 = new widgets::Button(QStringLiteral("Geri"), QStringLiteral("Geri ( Ctrl+G )"), panel);
+    Button7 =
+        new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"), panel);
+    Button7->setAccent(true);
+    Button7->setAutoDefault(false);
+    Button8->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(Button8);
+    buttons->addWidget(Button7);
+    grid->addLayout(buttons, row, 0, 1, 4);
+
+    connect(Button7, &QPushButton::clicked, this, &Tfrm_CariDetay::ReminderOnayla);
+    connect(Button8, &QPushButton::clicked, this, &Tfrm_CariDetay::ReminderGeri);
+    connect(ComboBox1, &QComboBox::editTextChanged, this, &Tfrm_CariDetay::daysChanged);
+    connect(DateTimeEdit3, &QLineEdit::textChanged, this, &Tfrm_CariDetay::dueDateChanged);
+    connect(ComboBox3, &QComboBox::editTextChanged, this, &Tfrm_CariDetay::updateMonthly);
+    connect(CurrencyEdit8, &widgets::CurrencyEdit::valueChanged, this, [this] {
+        if (!m_coupling)
+            updateMonthly();
+    });
+    connect(CurrencyEdit9, &widgets::CurrencyEdit::valueChanged, this, [this] {
+        if (m_coupling)
+            return;
+        m_coupling = true;
+        CurrencyEdit8->setValue(CurrencyEdit9->value().multiplied(instalmentDivisor()));
+        m_coupling = false;
+    });
+    connect(Edit6, &widgets::ButtonEdit::rightButtonClicked, this, [this] {
+        if (!QuickTextsShowing())
+            OpenQuickTexts(this, Edit6, QuickTextMode::List, {QStringLiteral("HA")});
+    });
+    // Days take digits and "-", instalments digits only.
+    ComboBox1->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), ComboBox1));
+    ComboBox3->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), ComboBox3));
+    return panel;
+}
+
+bool Tfrm_CariDetay::debitKind() const {
+    return m_kind == QLatin1String("B") || m_kind == QLatin1String("X");
+}
+
+QString Tfrm_CariDetay::quickCode() const {
+    return debitKind() ? QStringLiteral("DK") : QStringLiteral("CAK");
+}
+
+QString Tfrm_CariDetay::quickDescription() const {
+    return debitKind() ? QStringLiteral("DA") : QStringLiteral("CAA");
+}
+
+QString Tfrm_CariDetay::kindCaption() const {
+    return TransactionTypeText(m_kind);
+}
+
+void Tfrm_CariDetay::showPanel(Panel panel) {
+    m_panel = panel;
+    m_entry->setVisible(panel == Panel::Entry);
+    m_risk->setVisible(panel == Panel::Risk);
+    m_reminder->setVisible(panel == Panel::Reminder);
+}
+
+void Tfrm_CariDetay::fillReminderKinds() {
+    ComboBox2->clear();
+    const bool debit = debitKind();
+    // Codes of the kinds; the copy list's fourth entry sends the instalment code of its name.
+    const QStringList codes =
+        debit ? QStringList{"A", "C", "E", "G"} : QStringList{"B", "D", "F", "H"};
+    QStringList names;
+    if (m_copy)
+        names =
+            debit ? QStringList{QStringLiteral("Tahsilat"), QStringLiteral("Çek Tahsilat"),
+                                QStringLiteral("Senet Tahsilat"), QStringLiteral("Taksit Tahsilat")}
+                  : QStringList{QStringLiteral("Ödeme"), QStringLiteral("Çek Ödeme"),
+                                QStringLiteral("Senet Ödeme"), QStringLiteral("Taksit Ödeme")};
+    else
+        names = debit ? QStringList{QStringLiteral("Tahsilat"), QStringLiteral("Alınan Çek"),
+                                    QStringLiteral("Alınan Senet")}
+                      : QStringList{QStringLiteral("Ödeme"), QStringLiteral("Verilen Çek"),
+                                    QStringLiteral("Verilen Senet")};
+    for (int i = 0; i < names.size(); ++i)
+        ComboBox2->addItem(names[i], codes[i]);
+    ComboBox2->setCurrentIndex(0);
+}
+
+QString Tfrm_CariDetay::reminderCode() const {
+    return ComboBox2->currentData().toString();
+}
+
+void Tfrm_CariDetay::prepareNew(bool copy) {
+    m_copy = copy;
+    setMode(QStringLiteral("E"));
+    m_did = 0;
+    m_noteId = 0;
+    m_reminderIds.clear();
+    pendingNote().clear();
+    SetNoteMark(false);
+    setBusy(false);
+    const QDateTime now = QDateTime::currentDateTime();
+    DateTimeEdit1->setDate(now.date());
+    DateTimeEdit2->setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    startCodeSuggestion(Edit1, QStringLiteral("İşlem No Alınıyor..."),
+                        QStringLiteral("islem=velor.get_data_kod"),
+                        QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol edin "
+                                       "ve tekrar deneyin."));
+    table::RecordTable& cards = DM->T_CariKart;
+    Edit3->setText(cards.isEmpty() ? QString() : cards.text(cards.currentRecord(), K::UNVAN));
+    CheckBox1->show();
+    CheckBox1->setChecked(false);
+    fillReminderKinds();
+    ComboBox3->setCurrentIndex(0);
+    restoreEntryCaption();
+}
+
+void Tfrm_CariDetay::OpenNewMovement(const QString& kind) {
+    m_kind = kind;
+    prepareNew(false);
+    Edit2->clear();
+    Edit4->clear();
+    CurrencyEdit1->setValue({});
+    CurrencyEdit2->setValue({});
+    CurrencyEdit3->setValue({});
+    const velor::core::IniFile ini(miktarSettingFile());
+    setQuantityShown(ini.ReadInteger(QStringLiteral("VELOR"), QStringLiteral("Miktar"), 0) == 1);
+    m_coupling = true;
+    DateTimeEdit3->clearValue();
+    ComboBox1->setEditText(QString());
+    m_coupling = false;
+    setCentreOver(frm_Main);
+    exec();
+}
+
+void Tfrm_CariDetay::OpenMovementCopy() {
+    table::RecordTable& t = DM->T_Cari;
+    if (t.isEmpty())
+        return;
+    const table::RecordId r = t.currentRecord();
+    m_kind = t.text(r, C::TUR);
+    prepareNew(true);
+    Edit2->setText(t.text(r, C::OKOD));
+    Edit4->setText(t.text(r, C::ACIKLAMA));
+    const Amount quantity = t.amount(r, C::MIKTAR);
+    setQuantityShown(quantity > Amount());
+    CurrencyEdit1->setValue(quantity > Amount() ? quantity : Amount());
+    CurrencyEdit2->setValue(quantity > Amount() ? t.amount(r, C::BFIYAT) : Amount());
+    CurrencyEdit3->setValue(t.amount(r, debitKind() ? C::BORC : C::ALACAK));
+    m_coupling = true;
+    DateTimeEdit3->setDate(QDate::currentDate());
+    ComboBox1->setEditText(QStringLiteral("0"));
+    m_coupling = false;
+    setCentreOver(frm_Main);
+    exec();
+}
+
+void Tfrm_CariDetay::OpenMovementForEdit() {
+    table::RecordTable& t = DM->T_Cari;
+    if (t.isEmpty())
+        return;
+    const table::RecordId r = t.currentRecord();
+    m_kind = t.text(r, C::TUR);
+    m_copy = false;
+    setMode(QStringLiteral("D"));
+    stopCodeSuggestion();
+    setBusy(false);
+    m_did = t.integer(r, C::ID);
+    m_noteId = 0;
+    m_reminderIds.clear();
+    pendingNote().clear();
+    DateTimeEdit1->setDate(t.date(r, C::TARIH));
+    DateTimeEdit2->setTime(t.time(r, C::SAAT));
+    Edit1->setText(t.text(r, C::KOD));
+    Edit1->setEnabled(true);
+    Edit2->setText(t.text(r, C::OKOD));
+    Edit4->setText(t.text(r, C::ACIKLAMA));
+    table::RecordTable& cards = DM->T_CariKart;
+    Edit3->setText(cards.isEmpty() ? QString() : cards.text(cards.currentRecord(), K::UNVAN));
+    const Amount quantity = t.amount(r, C::MIKTAR);
+    setQuantityShown(quantity > Amount());
+    CurrencyEdit1->setValue(quantity > Amount() ? quantity : Amount());
+    CurrencyEdit2->setValue(quantity > Amount() ? t.amount(r, C::BFIYAT) : Amount());
+    CurrencyEdit3->setValue(t.amount(r, debitKind() ? C::BORC : C::ALACAK));
+    CheckBox1->setChecked(false);
+    CheckBox1->hide();
+    SetNoteMark(t.integer(r, C::NOTE) == 1);
+    setCaption(kindCaption() + QStringLiteral(" Değiştir"));
+    setCentreOver(frm_Main);
+    exec();
+}
+
+void Tfrm_CariDetay::showEvent(QShowEvent* event) {
+    showPanel(Panel::Entry);
+    CurrencyEdit1->setDecimals(3);
+    CurrencyEdit1->setDisplayFormat(QStringLiteral("##,##0.###"));
+    table::RecordTable& cards = DM->T_CariKart;
+    const QString currency =
+        cards.isEmpty() ? QString() : cards.text(cards.currentRecord(), K::PBIRIM);
+    for (widgets::CurrencyEdit* e : {CurrencyEdit2, CurrencyEdit3, CurrencyEdit8, CurrencyEdit9,
+                                     RiskLimit, RiskBalance, RiskAmount, RiskNewBalance}) {
+        e->setDecimals(2);
+        e->setDisplayFormat(QStringLiteral("##,##0.00 ") + currency);
+    }
+    EntryWindowBase::showEvent(event);
+    if (isNew())
+        Edit4->setFocus();
+    else
+        Button4->setFocus();
+}
+
+void Tfrm_CariDetay::restoreEntryCaption() {
+    if (!isNew())
+        setCaption(kindCaption() + QStringLiteral(" Değiştir"));
+    else
+        setCaption(kindCaption() +
+                   (m_copy ? QStringLiteral(" - Kopyala") : QStringLiteral(" Ekle")));
+}
+
+void Tfrm_CariDetay::setQuantityShown(bool shown) {
+    m_quantityShown = shown;
+    for (QWidget* w : {static_cast<QWidget*>(CurrencyEdit1), static_cast<QWidget*>(CurrencyEdit2),
+                       static_cast<QWidget*>(m_quantityLabel), static_cast<QWidget*>(m_priceLabel)})
+        w->setVisible(shown);
+    m_titleLabel->setVisible(!shown);
+    Edit3->setVisible(!shown);
+    LinkLabelMiktar->setText(shown ? QStringLiteral("Miktar ve Birim Fiyat Gizle")
+                                   : QStringLiteral("Miktar ve Birim Fiyat Göster"));
+}
+
+void Tfrm_CariDetay::ToggleQuantity() {
+    const bool show = !m_quantityShown;
+    velor::core::IniFile ini(miktarSettingFile());
+    ini.WriteInteger(QStringLiteral("VELOR"), QStringLiteral("Miktar"), show ? 1 : 0);
+    setQuantityShown(show);
+    if (!isNew())
+        return;
+    if (!Edit4->text().trimmed().isEmpty() && show && CurrencyEdit1->value() == Amount())
+        CurrencyEdit1->setFocus();
+    else
+        Edit4->setFocus();
+}
+
+void Tfrm_CariDetay::updateConfirmButton() {
+    if (CheckBox1->isChecked()) {
+        Button1->setText(QStringLiteral("İleri"));
+        Button1->setHint(QStringLiteral("İleri ( Ctrl+L )"));
+        Button1->setAccent(false);
+    } else {
+        Button1->setText(QStringLiteral("Onayla"));
+        Button1->setHint(QStringLiteral("Onayla ( Ctrl+O )"));
+        Button1->setAccent(true);
+    }
+}
+
+void Tfrm_CariDetay::couple(QWidget* source) {
+    const Amount quantity = CurrencyEdit1->value();
+    const Amount price = CurrencyEdit2->value();
+    if (source == CurrencyEdit1 && price > Amount())
+        CurrencyEdit3->setValue(price.multiplied(quantity).rounded(2));
+    else if (source == CurrencyEdit2 && quantity > Amount())
+        CurrencyEdit3->setValue(price.multiplied(quantity).rounded(2));
+    else if (source == CurrencyEdit3 && quantity > Amount())
+        CurrencyEdit2->setValue(
+            Amount::fromDouble(CurrencyEdit3->value().toDouble() / quantity.toDouble()).rounded(2));
+}
+
+int Tfrm_CariDetay::instalmentDivisor() const {
+    bool ok = false;
+    const int n = ComboBox3->currentText().trimmed().left(3).toInt(&ok);
+    return ok && n > 0 ? n : 1;
+}
+
+void Tfrm_CariDetay::updateMonthly() {
+    m_coupling = true;
+    CurrencyEdit9->setValue(
+        Amount::fromDouble(CurrencyEdit8->value().toDouble() / instalmentDivisor()).rounded(2));
+    m_coupling = false;
+}
+
+void Tfrm_CariDetay::daysChanged() {
+    if (m_coupling)
+        return;
+    m_coupling = true;
+    bool ok = false;
+    const int days = ComboBox1->currentText().trimmed().left(5).toInt(&ok);
+    if (ok)
+        DateTimeEdit3->setDate(QDate::currentDate().addDays(days));
+    else
+        DateTimeEdit3->clearValue();
+    m_coupling = false;
+}
+
+void Tfrm_CariDetay::dueDateChanged() {
+    if (m_coupling)
+        return;
+    m_coupling = true;
+    const QString text = DateTimeEdit3->maskedText();
+    ComboBox1->setEditText(IsValidDateText(text)
+                               ? QString::number(QDate::currentDate().daysTo(DateTimeEdit3->date()))
+                               : QString());
+    m_coupling = false;
+}
+
+bool Tfrm_CariDetay::unchanged() const {
+    table::RecordTable& t = DM->T_Cari;
+    const table::RecordId r = t.currentRecord();
+    accounts::ChangeList c;
+    c.add(t.text(r, C::KOD), upper(Edit1->text()))
+        .add(t.text(r, C::OKOD), upper(Edit2->text()))
+        .add(t.text(r, C::ACIKLAMA), Edit4->text())
+        .add(t.date(r, C::TARIH).toString(Qt::ISODate), DateTimeEdit1->date().toString(Qt::ISODate))
+        .add(t.time(r, C::SAAT).toString(Qt::ISODate), DateTimeEdit2->time().toString(Qt::ISODate))
+        .add(amountText(t.amount(r, C::MIKTAR)), amountText(CurrencyEdit1->value()))
+        .add(amountText(t.amount(r, C::BFIYAT)), amountText(CurrencyEdit2->value()))
+        .add(amountText(t.amount(r, debitKind() ? C::BORC : C::ALACAK)),
+             amountText(CurrencyEdit3->value()));
+    return !c.any();
+}
+
+void Tfrm_CariDetay::Onayla() {
+    Edit1->setText(Edit1->text().trimmed());
+    Edit2->setText(Edit2->text().trimmed());
+    Edit4->setText(Edit4->text().trimmed());
+    if (!Edit1->isEnabled() || Edit1->text().isEmpty()) {
+        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
+                this, 1);
+        if (Edit1->isEnabled())
+            Edit1->setFocus();
+        return;
+    }
+    if (!IsValidDateText(DateTimeEdit1->maskedText())) {
+        ShowMsg(QStringLiteral("Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin."),
+                QStringLiteral("Tarih Eksik veya Hatalı"), this, 1);
+        DateTimeEdit1->selectAll();
+        DateTimeEdit1->setFocus();
+        return;
+    }
+    if (!IsValidTimeText(DateTimeEdit2->maskedText())) {
+        ShowMsg(QStringLiteral("Saat bilgisi eksik veya hatalı. Lütfen kontrol edin."),
+                QStringLiteral("Saat Eksik veya Hatalı"), this, 1);
+        DateTimeEdit2->selectAll();
+        DateTimeEdit2->setFocus();
+        return;
+    }
+    if (!isNew() && unchanged()) {
+        accept();
+        return;
+    }
+    table::RecordTable& cards = DM->T_CariKart;
+    const table::RecordId card = cards.currentRecord();
+    const Amount limit = cards.isEmpty() ? Amount() : cards.amount(card, K::LIMIT);
+    const Amount balance = cards.isEmpty() ? Amount() : cards.amount(card, K::BAKIYE);
+    const Amount amount = CurrencyEdit3->value();
+    if (limit > Amount() && isNew() && debitKind() && limit < balance + amount) {
+        setCaption(QString());
+        RiskLimit->setValue(limit);
+        RiskBalance->setValue(balance);
+        RiskAmount->setValue(amount);
+        RiskNewBalance->setValue(balance + amount);
+        showPanel(Panel::Risk);
+        Button5->setFocus();
+        return;
+    }
+    goToReminderStep();
+}
+
+void Tfrm_CariDetay::RiskEvet() {
+    goToReminderStep();
+}
+
+void Tfrm_CariDetay::RiskHayir() {
+    restoreEntryCaption();
+    showPanel(Panel::Entry);
+    CurrencyEdit3->selectAll();
+    CurrencyEdit3->setFocus();
+}
+
+void Tfrm_CariDetay::ReminderGeri() {
+    restoreEntryCaption();
+    showPanel(Panel::Entry);
+}
+
+void Tfrm_CariDetay::goToReminderStep() {
+    if (!CheckBox1->isVisible() || !CheckBox1->isChecked()) {
+        save();
+        return;
+    }
+    setCaption(QStringLiteral("Hatırlatma Ekle"));
+    const Amount quantity = CurrencyEdit1->value();
+    Edit6->setText(
+        quantity > Amount()
+            ? widgets::FormatAmount(QStringLiteral("##,###.###"), quantity) + QStringLiteral("x") +
+                  widgets::FormatAmount(QStringLiteral("##,##0.00"), CurrencyEdit2->value()) +
+                  QStringLiteral(" ") + Edit4->text()
+            : Edit4->text());
+    CurrencyEdit8->setValue(CurrencyEdit3->value());
+    updateMonthly();
+    showPanel(Panel::Reminder);
+    DateTimeEdit3->setFocus();
+}
+
+void Tfrm_CariDetay::ReminderOnayla() {
+    if (DateTimeEdit3->isBlank()) {
+        ShowMsg(QStringLiteral("Lütfen Vade veya Gün alanını boş bırakmayınız."),
+                QStringLiteral("Vade Yok"), this, 1);
+        DateTimeEdit3->selectAll();
+        DateTimeEdit3->setFocus();
+        return;
+    }
+    if (!IsValidDateText(DateTimeEdit3->maskedText())) {
+        ShowMsg(QStringLiteral("Vade bilgisi eksik veya hatalı. Lütfen kontrol edin."),
+                QStringLiteral("Vade Eksik veya Hatalı"), this, 1);
+        DateTimeEdit3->selectAll();
+        DateTimeEdit3->setFocus();
+        return;
+    }
+    bool ok = false;
+    int n = ComboBox3->currentText().trimmed().toInt(&ok);
+    if (!ok)
+        n = 1;
+    if (n > 250) {
+        ShowMsg(QStringLiteral("Taksit sayısı en fazla 250 adet olabilir. Lütfen kontrol ediniz"),
+                QStringLiteral("Taksit Sayısı"), this, 1);
+        ComboBox3->setFocus();
+        return;
+    }
+    if (n >= 2 && ShowMsg(QStringLiteral("Seçilen taksit için ( ") + QString::number(n) +
+                              QStringLiteral(" adet ) hatırlatma oluşturulacaktır.\r\rİşleme Devam "
+                                             "Edilsin mi?"),
+                          QStringLiteral("Hatırlatma Oluşturulacak !"), this, 2) != Tfrm_Msg::Evet)
+        return;
+    save();
+}
+
+void Tfrm_CariDetay::save() {
+    if (refuseCarriedOver())
+        return;
+    const bool debit = debitKind();
+    const Amount quantity = CurrencyEdit1->value();
+    const Amount amount = CurrencyEdit3->value();
+    const QDateTime when(DateTimeEdit1->date(), DateTimeEdit2->time());
+    const QString seconds = QString::number(ToUnixSeconds(when));
+    const QString zero = QStringLiteral("0");
+    const QStringList items{QStringLiteral("did=") + QString::number(isNew() ? 0 : m_did),
+                            QStringLiteral("cid=") + QString::number(DM->LoadedCariID),
+                            QStringLiteral("kid=0"),
+                            QStringLiteral("bid=0"),
+                            QStringLiteral("tarih=") + seconds,
+                            QStringLiteral("kod=") + upper(Edit1->text()),
+                            QStringLiteral("okod=") + upper(Edit2->text()),
+                            QStringLiteral("tur=") + m_kind,
+                            QStringLiteral("aciklama=") + Edit4->text(),
+                            QStringLiteral("miktar=") +
+                                (quantity > Amount() ? AmountToWire(quantity) : zero),
+                            QStringLiteral("bfiyat=") +
+                                (quantity > Amount() ? AmountToWire(CurrencyEdit2->value()) : zero),
+                            QStringLiteral("borc=") + (debit ? AmountToWire(amount) : zero),
+                            QStringLiteral("alacak=") + (debit ? zero : AmountToWire(amount))};
+    const QString body = QStringLiteral("islem=velor.add_set_data&data=") + EncodeDataParam(items) +
+                         QStringLiteral("&status=") + mode();
+    QString reply;
+    int did = 0;
+    if (!runBusy(
+            [&] {
+                if (!DM->PostRequest(body, reply))
+                    return false;
+                did = ReplyValue(reply, QStringLiteral("did")).toInt();
+                return did >= 1;
+            },
+            Edit4)) {
+        showPanel(Panel::Entry);
+        restoreEntryCaption();
+        Edit4->setFocus();
+        return;
+    }
+    m_did = did;
+    // The service always names the totals; a reply without them keeps the card's totals as
+    // they are rather than writing zeros over them.
+    bool haveTotals = true;
+    Amount cardDebit, cardCredit;
+    QDate lastDate;
+    try {
+        cardDebit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_borc")));
+        cardCredit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_alacak")));
+        lastDate =
+            FromUnixSeconds(ReplyValue(reply, QStringLiteral("cari_starih")).toLongLong()).date();
+    } catch (const ConversionError&) {
+        haveTotals = false;
+    }
+
+    int reminderCount = 0;
+    const bool withReminder = isNew() && CheckBox1->isVisible() && CheckBox1->isChecked();
+    if (withReminder) {
+        bool ok = false;
+        int n = ComboBox3->currentText().trimmed().toInt(&ok);
+        if (!ok || n < 1)
+            n = 1;
+        QStringList reminderItems{
+            QStringLiteral("cid=") + QString::number(DM->LoadedCariID), QStringLiteral("durum=1"),
+            QStringLiteral("tarih=") + seconds,
+            QStringLiteral("vade=") +
+                QString::number(ToUnixSeconds(QDateTime(DateTimeEdit3->date(), QTime(0, 0))))};
+        if (!reminderCode().isEmpty())
+            reminderItems << QStringLiteral("tur=") + reminderCode();
+        reminderItems << QStringLiteral("aciklama=") + Edit6->text().trimmed()
+                      << QStringLiteral("tutar=") + AmountToWire(CurrencyEdit8->value())
+                      << QStringLiteral("caridid=") + QString::number(did)
+                      << QStringLiteral("todid=0");
+        QString reminderReply;
+        const bool sent =
+            DM->PostRequest(QStringLiteral("islem=velor.add_set_hatirlatma&data=") +
+                                EncodeDataParam(reminderItems) +
+                                QStringLiteral("&status=E&taksit=") + QString::number(n),
+                            reminderReply);
+        m_reminderIds = sent ? SplitAtHash(reminderReply.trimmed()) : QStringList();
+        if (!sent || m_reminderIds.isEmpty() || m_reminderIds.first().toInt() <= 0) {
+            m_reminderIds.clear();
+            ShowMsg(QStringLiteral("Hatırlatma Eklenemedi. Lütfen internet bağlantınızı kontrol "
+                                   "edin."),
+                    accounts::ConnectionFailedTitle, this, 1);
+        } else {
+            reminderCount = n;
+        }
+    }
+    if (isNew())
+        m_noteId = sendPendingNote(did, QStringLiteral("DH"));
+
+    // Local tables.
+    table::RecordTable& t = DM->T_Cari;
+    if (isNew()) {
+        t.append();
+        t.field(C::ID).setInteger(did);
+        t.field(C::CID).setInteger(DM->LoadedCariID);
+        t.field(C::KID).setInteger(0);
+        t.field(C::BID).setInteger(0);
+        t.field(C::TUR).setString(m_kind);
+        t.field(C::RENK).setInteger(0);
+        t.field(C::NOTE).setInteger(hasPendingNote() ? 1 : 0);
+    } else {
+        t.edit();
+    }
+    t.field(C::TARIH).setDate(DateTimeEdit1->date());
+    t.field(C::SAAT).setTime(DateTimeEdit2->time());
+    t.field(C::KOD).setString(upper(Edit1->text()));
+    t.field(C::OKOD).setString(upper(Edit2->text()));
+    t.field(C::ACIKLAMA).setString(Edit4->text());
+    if (quantity > Amount()) {
+        t.field(C::MIKTAR).setAmount(quantity);
+        t.field(C::BFIYAT).setAmount(CurrencyEdit2->value());
+    } else {
+        t.field(C::MIKTAR).clear();
+        t.field(C::BFIYAT).clear();
+    }
+    t.field(debit ? C::BORC : C::ALACAK).setAmount(amount);
+    t.post();
+    if (isNew())
+        ++DM->CariMovementCount;
+    if (haveTotals)
+        updateTotals(cardDebit, cardCredit, lastDate);
+    if (reminderCount > 0)
+        appendReminders(reminderCount, when);
+    if (isNew() && hasPendingNote()) {
+        namespace N = velor::data::fld::Notlar;
+        DM->T_Notlar.append();
+        DM->T_Notlar.field(N::ID).setInteger(m_noteId);
+        DM->T_Notlar.field(N::DEPID).setInteger(did);
+        DM->T_Notlar.field(N::DEP).setString(QStringLiteral("DH"));
+        DM->T_Notlar.post();
+    }
+    const auto& hooks = accounts::AccountHooks();
+    if (hooks.RefreshMovements)
+        hooks.RefreshMovements(isNew() ? did : 0);
+    if (hooks.HideChart)
+        hooks.HideChart();
+    setBusy(false);
+    accept();
+}
+
+void Tfrm_CariDetay::updateTotals(Amount debit, Amount credit, const QDate& lastDate) {
+    table::RecordTable& cards = DM->T_CariKart;
+    if (cards.isEmpty() || cards.integer(cards.currentRecord(), K::ID) != DM->LoadedCariID) {
+        const table::TableState state = cards.saveState();
+        cards.setFiltered(false);
+        if (!cards.locate(QStringLiteral("ID"), QVariant(DM->LoadedCariID))) {
+            cards.restoreState(state);
+            return;
+        }
+    }
+    cards.edit();
+    cards.field(K::STARIH).setDate(lastDate);
+    cards.field(K::BORC).setAmount(debit);
+    cards.field(K::ALACAK).setAmount(credit);
+    cards.field(K::BAKIYE).setAmount(debit - credit);
+    cards.post();
+    const auto& hooks = accounts::AccountHooks();
+    if (hooks.RefreshAccountHeader)
+        hooks.RefreshAccountHeader();
+}
+
+void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
+    table::RecordTable& r = DM->T_Hatirlatma;
+    table::RecordTable& cards = DM->T_CariKart;
+    const table::RecordId card = cards.currentRecord();
+    const QString title = cards.isEmpty() ? Edit3->text() : cards.text(card, K::UNVAN);
+    const QString gsm = cards.isEmpty() ? QString() : cards.text(card, K::GSM);
+    const QString currency = cards.isEmpty() ? QString() : cards.text(card, K::PBIRIM);
+    const QDate due = DateTimeEdit3->date();
+    const Amount total = CurrencyEdit8->value();
+    const int firstId = m_reminderIds.first().toInt();
+    // Only as many rows as the service numbered.
+    const int rows = count < 2 ? 1 : std::min<int>(count, m_reminderIds.size());
+    const table::Bookmark mark = r.bookmark();
+    r.disableControls();
+    for (int k = 1; k <= rows; ++k) {
+        r.append();
+        r.field(H::ID).setInteger(count < 2 ? firstId : m_reminderIds[k - 1].toInt());
+        r.field(H::CID).setInteger(DM->LoadedCariID);
+        r.field(H::DURUM).setInteger(1);
+        r.field(H::TARIH).setDate(when.date());
+        r.field(H::SAAT).setTime(when.time());
+        // Counted from the due date each time, so that 31 January gives the end of every month.
+        r.field(H::VADE).setDate(due.addMonths(k - 1));
+        r.field(H::TUR).setString(reminderCode());
+        r.field(H::ACIKLAMA).setString(Edit6->text().trimmed());
+        r.field(H::UNVAN).setString(title);
+        r.field(H::GSM).setString(gsm);
+        r.field(H::RENK).setInteger(0);
+        r.field(H::CARIDID).setInteger(m_did);
+        r.field(H::TODID).setInteger(0);
+        r.field(H::PBIRIM).setString(currency);
+        if (count < 2) {
+            r.field(H::TUTAR).setAmount(total);
+            r.field(H::TAKSITID).setInteger(0);
+        } else {
+            r.field(H::TUTAR).setAmount(
+                Amount::fromDouble(RoundToDecimals(total.toDouble() / count, 3)));
+            r.field(H::TAKSIT).setInteger(k);
+            r.field(H::TAKSITTOP).setInteger(count);
+            r.field(H::TAKSITID).setInteger(firstId);
+        }
+        r.post();
+        ++DM->ReminderCount;
+    }
+    r.enableControls();
+    r.gotoBookmark(mark);
+    const auto& hooks = accounts::AccountHooks();
+    if (hooks.UpdateReminderBanner)
+        hooks.UpdateReminderBanner(DM->LoadedCariID);
+    if (frm_Main)
+        frm_Main->UpdateNotificationCount();
+}
+
+void Tfrm_CariDetay::NotesClick() {
+    if (isNew())
+        EditPendingNote(this, pendingNote());
+    else
+        OpenNotes(this, m_did, QStringLiteral("DH"));
+}
+
+bool Tfrm_CariDetay::windowKey(QKeyEvent* event) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if (press && event->modifiers() == Qt::ControlModifier) {
+        const int key = event->key();
+        switch (m_panel) {
+        case Panel::Entry: {
+            const bool reminderAhead = CheckBox1->isVisible() && CheckBox1->isChecked();
+            if (key == Qt::Key_M) {
+                ToggleQuantity();
+                return true;
+            }
+            if (key == Qt::Key_N) {
+                NotesClick();
+                return true;
+            }
+            if (key == Qt::Key_Y)
+                return true; // printing arrives with the print window
+            if ((key == Qt::Key_O && !reminderAhead) || (key == Qt::Key_L && reminderAhead)) {
+                Onayla();
+                return true;
+            }
+            if (key == Qt::Key_H) {
+                CheckBox1->setChecked(isNew() ? !CheckBox1->isChecked() : false);
+                return true;
+            }
+            break;
+        }
+        case Panel::Risk:
+            if (key == Qt::Key_E) {
+                RiskEvet();
+                return true;
+            }
+            if (key == Qt::Key_H) {
+                RiskHayir();
+                return true;
+            }
+            break;
+        case Panel::Reminder:
+            if (key == Qt::Key_O) {
+                ReminderOnayla();
+                return true;
+            }
+            if (key == Qt::Key_G) {
+                ReminderGeri();
+                return true;
+            }
+            break;
+        }
+    }
+    if (event->type() == QEvent::KeyRelease && m_panel != Panel::Risk) {
+        QWidget* focus = QApplication::focusWidget();
+        const int key = event->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+            if (focus == Edit2)
+                QuickTextsOnKeyRelease(this, Edit2, key, {quickCode()});
+            else if (focus == Edit4)
+                QuickTextsOnKeyRelease(this, Edit4, key, {quickDescription()});
+            else if (focus == Edit6)
+                QuickTextsOnKeyRelease(this, Edit6, key, {QStringLiteral("HA")});
+        }
+    }
+    if (m_panel == Panel::Risk)
+        return false;
+    return EntryWindowBase::windowKey(event);
+}

@@ -1,0 +1,203 @@
+#include "ui/accounts/EntryWindowBase.h"
+
+#include "core/CommonUtils.h"
+#include "data/DataModule.h"
+#include "platform/widgets/ButtonEdit.h"
+#include "platform/widgets/Buttons.h"
+#include "ui/accounts/Notes.h"
+#include "ui/shell/Main.h"
+#include "ui/shell/Msg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace velor::accounts {
+
+const QStringList& CurrencyItems() {
+    static const QStringList items{QStringLiteral("TL - Türk Lirası"),
+                                   QStringLiteral("USD - Amerikan Doları"),
+                                   QStringLiteral("EUR - Euro"),
+                                   QStringLiteral("CAD - Kanada Doları"),
+                                   QStringLiteral("DKK - Danimarka Kronu"),
+                                   QStringLiteral("AZN - Azerbaycan Manatı"),
+                                   QStringLiteral("SEK - İsveç Kronu"),
+                                   QStringLiteral("CHF - İsviçre Frangı"),
+                                   QStringLiteral("NOK - Norveç Kronu"),
+                                   QStringLiteral("SAR - Suudi arab. Riyali"),
+                                   QStringLiteral("KWD - Kuveyt Dinarı"),
+                                   QStringLiteral("AUD - Avustralya Doları"),
+                                   QStringLiteral("GBP - Sterlin"),
+                                   QStringLiteral("RUB - Rus Rublesi"),
+                                   QStringLiteral("RON - Yeni Rumen Leyi"),
+                                   QStringLiteral("PKR - Pakistan Rupisi"),
+                                   QStringLiteral("CNY - Çin Yuanı"),
+                                   QStringLiteral("BGN - Bulgar Levası")};
+    return items;
+}
+
+int ReplyId(const QString& reply) {
+    bool ok = false;
+    const qlonglong id = reply.trimmed().toLongLong(&ok);
+    return ok && id > 0 && id <= std::numeric_limits<int>::max() ? int(id) : 0;
+}
+
+AccountPageHooks& AccountHooks() {
+    static AccountPageHooks hooks;
+    return hooks;
+}
+
+EntryWindowBase::EntryWindowBase(QWidget* owner, const QString& caption)
+    : ShellDialog(owner, caption) {
+    m_codeTimer.setSingleShot(true);
+    m_codeTimer.setInterval(100);
+    connect(&m_codeTimer, &QTimer::timeout, this, &EntryWindowBase::fetchCode);
+}
+
+EntryWindowBase::~EntryWindowBase() {
+    if (m_filtering)
+        qApp->removeEventFilter(this);
+}
+
+QString EntryWindowBase::suggestedCode() const {
+    return NextCode(m_lastCode);
+}
+
+QString EntryWindowBase::pendingNoteText() const {
+    return m_pendingNote.join(QStringLiteral("\r\n")).trimmed();
+}
+
+void EntryWindowBase::SetNoteMark(bool marked) {
+    m_noteMarked = marked;
+    if (auto* button = qobject_cast<velor::widgets::Button*>(m_notesButton.data()))
+        button->setAccent(marked);
+}
+
+void EntryWindowBase::startCodeSuggestion(velor::widgets::ButtonEdit* codeEdit,
+                                          const QString& waitingText, const QString& request,
+                                          const QString& failText) {
+    m_codeEdit = codeEdit;
+    m_codeRequest = request;
+    m_codeFailText = failText;
+    m_codeArrived = false;
+    m_lastCode.clear();
+    codeEdit->setEnabled(false);
+    codeEdit->setText(waitingText);
+    m_codeTimer.start();
+}
+
+void EntryWindowBase::stopCodeSuggestion() {
+    m_codeTimer.stop();
+}
+
+void EntryWindowBase::fetchCode() {
+    m_codeTimer.stop();
+    QString reply;
+    const bool ok = DM && DM->PostRequest(m_codeRequest, reply);
+    if (!isVisible())
+        return; // closed while the request ran
+    if (!ok) {
+        ShowMsg(m_codeFailText, QStringLiteral("Kod Alınamadı"), this, 1);
+        reject();
+        return;
+    }
+    m_lastCode = ReplyValue(reply, QStringLiteral("kod"));
+    m_codeArrived = true;
+    if (m_codeEdit) {
+        m_codeEdit->setText(suggestedCode());
+        m_codeEdit->setEnabled(true);
+    }
+}
+
+bool EntryWindowBase::refuseCarriedOver() {
+    return frm_Main && frm_Main->RefuseCarriedOver(this);
+}
+
+void EntryWindowBase::reportConnectionFailure(QWidget* focus) {
+    ShowMsg(ConnectionFailedText, ConnectionFailedTitle, this, 1);
+    if (focus && focus->isEnabled())
+        focus->setFocus();
+}
+
+bool EntryWindowBase::runBusy(const std::function<bool()>& request, QWidget* focusOnFailure) {
+    setBusy(true);
+    const bool ok = request();
+    if (!ok) {
+        setBusy(false);
+        reportConnectionFailure(focusOnFailure);
+    }
+    return ok;
+}
+
+int EntryWindowBase::sendPendingNote(int recordId, const QString& kind) {
+    const QString text = pendingNoteText();
+    if (text.isEmpty() || !DM)
+        return 0;
+    const int id = SaveNote(0, recordId, kind, text, QStringLiteral("E"));
+    if (id <= 0)
+        ShowMsg(NoteFailedText, ConnectionFailedTitle, this, 1);
+    return id;
+}
+
+QString EntryWindowBase::upper(const QString& text) {
+    return TurkishCase(text, 1);
+}
+
+bool EntryWindowBase::enterMovesOn(QWidget* focus) const {
+    return focus && isAncestorOf(focus) && !qobject_cast<QAbstractButton*>(focus);
+}
+
+bool EntryWindowBase::windowKey(QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!enterMovesOn(focus))
+        return false;
+    // Enter acts on release, so that the press that confirmed another window does not move.
+    if (event->type() == QEvent::KeyRelease)
+        focusNextChild();
+    return true;
+}
+
+void EntryWindowBase::showEvent(QShowEvent* event) {
+    ShellDialog::showEvent(event);
+    if (!m_filtering) {
+        qApp->installEventFilter(this);
+        m_filtering = true;
+    }
+}
+
+void EntryWindowBase::hideEvent(QHideEvent* event) {
+    if (m_filtering) {
+        qApp->removeEventFilter(this);
+        m_filtering = false;
+    }
+    ShellDialog::hideEvent(event);
+}
+
+bool EntryWindowBase::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this &&
+        QApplication::activeModalWidget() == this) {
+        if (isBusy())
+            return true;
+        if (windowKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return ShellDialog::eventFilter(watched, event);
+}
+
+void EntryWindowBase::done(int result) {
+    if (isBusy())
+        return;
+    m_codeTimer.stop();
+    // Every close discards the note written for a record that was not saved.
+    m_pendingNote.clear();
+    ShellDialog::done(result);
+}
+
+} // namespace velor::accounts

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "ui/shell/Dialog.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QAbstractButton>
+class QKeyEvent;
+class QLineEdit;
+
+namespace velor::widgets {
+class ButtonEdit;
+}
+
+namespace velor::accounts {
+
+inline const QString ConnectionFailedText = QStringLiteral(
+    "Bağlantı kurulamadı. Lütfen internet bağlantınızı kontrol edin ve tekrar deneyin.");
+inline const QString ConnectionFailedTitle = QStringLiteral("Bağlantı Kurulamadı");
+inline const QString NoteFailedText =
+    QStringLiteral("Not Eklenemedi. Lütfen internet bağlantınızı kontrol edin.");
+
+// The eighteen currencies every card editor offers, "TL - Türk Lirası" first.
+const QStringList& CurrencyItems();
+
+// A whole reply that is a record number above 0, else 0.
+int ReplyId(const QString& reply);
+
+// What the account page lets the entry windows refresh after a save. The page fills these in
+// when it is created; unset hooks are skipped, so the windows also work without the page.
+struct AccountPageHooks {
+    std::function<void(int movementId)> RefreshMovements;
+    std::function<void()> RefreshAccountHeader;
+    std::function<void(int cardId)> UpdateReminderBanner;
+    std::function<void()> UpdateCardCountLabel; // CK_LabelKayit
+    std::function<void()> HideChart;
+    std::function<void(bool marked)> SetCardNoteMark; // CH_Button8
+    std::function<bool()> MovementsShown;
+};
+AccountPageHooks& AccountHooks();
+
+// A window whose notes button shows whether a note exists (or is pending).
+class NoteOwner {
+public:
+    virtual ~NoteOwner() = default;
+    virtual void SetNoteMark(bool marked) = 0;
+};
+
+// Compares the fields of a stored row with what the window holds; a change window closes
+// without a request when nothing differs.
+class ChangeList {
+public:
+    ChangeList& add(const QString& stored, const QString& shown) {
+        m_changed = m_changed || stored != shown;
+        return *this;
+    }
+    bool any() const { return m_changed; }
+
+private:
+    bool m_changed = false;
+};
+
+// What the card editors and movement entry windows share: the code suggested 100 ms after
+// opening, the pending note of a record not yet saved, the busy state of a save, the
+// carried-over refusal and keys that the window sees before its controls (Enter moves on).
+class EntryWindowBase : public velor::shell::ShellDialog, public NoteOwner {
+    Q_OBJECT
+public:
+    explicit EntryWindowBase(QWidget* owner, const QString& caption = {});
+    ~EntryWindowBase() override;
+
+    // "E" new (and copy), "D" change.
+    const QString& mode() const { return m_mode; }
+    bool isNew() const { return m_mode == QLatin1String("E"); }
+
+    // The code the service named last, and the suggestion made from it.
+    const QString& lastCode() const { return m_lastCode; }
+    QString suggestedCode() const;
+    bool codeArrived() const { return m_codeArrived; }
+
+    QStringList& pendingNote() { return m_pendingNote; }
+    QString pendingNoteText() const;
+    bool hasPendingNote() const { return !pendingNoteText().isEmpty(); }
+
+    void SetNoteMark(bool marked) override;
+    bool noteMarked() const { return m_noteMarked; }
+
+protected:
+    void setMode(const QString& mode) { m_mode = mode; }
+    // The code edit shows `waitingText` and stays disabled until `request` answers; a failure
+    // shows the message and closes the window.
+    void startCodeSuggestion(velor::widgets::ButtonEdit* codeEdit, const QString& waitingText,
+                             const QString& request, const QString& failText);
+    void stopCodeSuggestion();
+    void setNotesButton(QAbstractButton* button) { m_notesButton = button; }
+
+    // True (message shown) when the company is read-only.
+    bool refuseCarriedOver();
+    // Shows the connection failure over this window and focuses `focus`.
+    void reportConnectionFailure(QWidget* focus);
+    // Runs the save request with the loading picture up. On failure the input comes back and
+    // the connection failure is reported; the window stays open.
+    bool runBusy(const std::function<bool()>& request, QWidget* focusOnFailure);
+    // Sends the pending note for a record just saved; the note's number, 0 when it failed (the
+    // failure is reported) or there was nothing to send.
+    int sendPendingNote(int recordId, const QString& kind);
+    // Puts the window's text through TurkishCase (upper case).
+    static QString upper(const QString& text);
+
+    // Keys seen before the controls; true when handled. Not called while busy.
+    virtual bool windowKey(QKeyEvent* event);
+    // The controls Enter may leave: the input panel's current page.
+    virtual bool enterMovesOn(QWidget* focus) const;
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void fetchCode();
+
+    QString m_mode = QStringLiteral("E");
+    QString m_lastCode;
+    bool m_codeArrived = false;
+    QString m_codeRequest;
+    QString m_codeFailText;
+    QPointer<velor::widgets::ButtonEdit> m_codeEdit;
+    QTimer m_codeTimer;
+    QStringList m_pendingNote;
+    QPointer<QAbstractButton> m_notesButton;
+    bool m_noteMarked = false;
+    bool m_filtering = false;
+};
+
+} // namespace velor::accounts
