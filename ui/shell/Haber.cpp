@@ -140,7 +140,8 @@ Tfrm_Haber::Tfrm_Haber(QWidget* owner)
     auto* layout = new QVBoxLayout(inputPanel());
     layout->setContentsMargins(14, 4, 14, 14);
     layout->setSpacing(10);
-    Browser = new velor::shell::NewsBrowser(m_network, inputPanel());
+    m_news = new velor::shell::NewsBrowser(m_network, inputPanel());
+    Browser = m_news;
     Browser->setObjectName(QStringLiteral("Browser"));
     layout->addWidget(Browser, 1);
     connect(Browser, &QTextBrowser::anchorClicked, this,
@@ -197,7 +198,7 @@ void Tfrm_Haber::pageFinished(QNetworkReply* reply) {
     }
     const QString html = velor::shell::pageText(
         reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());
-    Browser->showPage(html, reply->url());
+    m_news->showPage(html, reply->url());
     Q_EMIT pageShown(true);
 }
 

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTextBrowser;
 
 namespace velor::widgets {
 class Button;
@@ -31,7 +32,7 @@ public:
     void Navigate(const QString& url);
     QUrl pageUrl() const { return m_pageUrl; }
 
-    velor::shell::NewsBrowser* Browser = nullptr;
+    QTextBrowser* Browser = nullptr;
     QCheckBox* GostermeCheck = nullptr; // "Bir sonraki açılışta bu haberi gösterme"
     velor::widgets::Button* KapatButton = nullptr;
 
@@ -48,6 +49,7 @@ private:
     void showFailure();
 
     QNetworkAccessManager* m_network = nullptr; // child
+    velor::shell::NewsBrowser* m_news = nullptr; // Browser
     QPointer<QNetworkReply> m_page;
     QUrl m_pageUrl;
 };

@@ -9,6 +9,7 @@
 #include "platform/widgets/DimOverlay.h"
 #include "platform/widgets/LoadingPicture.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/WindowUtils.h"
 #include "ui/shell/Layouts.h"
 #include "ui/shell/Msg.h"
 #include "ui/shell/SignInPanel.h"
@@ -83,6 +84,7 @@ Tfrm_Main::~Tfrm_Main() {
 void Tfrm_Main::FormCreate() {
     // The window sees every key and the mouse's back button before its controls.
     qApp->installEventFilter(this);
+    TrackEnterKey();
 
     // Dates "dd.mm.yyyy", times "hh:nn:ss", "." between thousands, "," before decimals.
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));

@@ -31,6 +31,8 @@ Tfrm_Msg::Tfrm_Msg(QWidget* parent)
     : ShellDialog(parent) {
     setObjectName(QStringLiteral("frm_Msg"));
     setModal(true);
+    // The Enter key must be watched before the first press for the guard in finish().
+    TrackEnterKey();
     QWidget* panel = inputPanel();
 
     TitleLabel = new QLabel(panel);
