@@ -2,6 +2,7 @@
 
 #include "platform/report/Prepared.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ struct ExportOptions {
     // PDF: PDF/A-1b (the archival level Qt writes: PDF 1.4 with embedded fonts, XMP and an
     // sRGB output intent); false writes plain PDF 1.4.
     bool pdfA = true;
+    // The creation time written into documents; now when not set.
+    QDateTime timestamp;
     // JPG: quality and resolution of the page pictures.
     int jpegQuality = 95;
     int jpegDpi = 150;

@@ -1,4 +1,4 @@
-// PDF and JPG: the pages drawn as they print.
+// JPG pictures of the pages, and PDF through Qt's writer where ours cannot embed a font.
 #include "platform/report/ExportWriters.h"
 
 #include "platform/report/PageRenderer.h"
@@ -123,8 +123,8 @@ bool addDocumentInfo(const QString& fileName, const ExportOptions& o, const QStr
 
 } // namespace
 
-bool WritePdf(const PreparedReport& report, const QString& fileName, const ExportOptions& o,
-              QString* error) {
+bool WritePdfWithQt(const PreparedReport& report, const QString& fileName, const ExportOptions& o,
+                    QString* error) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString xmpStamp = now.toString(Qt::ISODate);
     const QString pdfDate = now.toString(u"'D:'yyyyMMddHHmmss'Z'");

@@ -14,6 +14,9 @@ namespace velor::report {
 
 bool WritePdf(const PreparedReport& report, const QString& fileName, const ExportOptions& o,
               QString* error);
+// Qt's own PDF writer, for fonts without TrueType outlines.
+bool WritePdfWithQt(const PreparedReport& report, const QString& fileName, const ExportOptions& o,
+                    QString* error);
 bool WriteJpeg(const PreparedReport& report, const QString& fileName, const ExportOptions& o,
                QString* error, QStringList* written);
 bool WriteXls(const PreparedReport& report, const QString& fileName, const ExportOptions& o,

@@ -27,74 +27,87 @@ QString run(const QString& program, const QStringList& args) {
 struct TemplateCase {
     const char* name;
     const char* reportName;
-    const char* pageSize; // as pdfinfo prints it
+    double widthMm, heightMm; // the paper
     std::vector<const char*> texts;
 };
 
 const TemplateCase Cases[] = {
     {"CARIKART_A4",
      "Cari Kart Listesi",
-     "595 x 842",
+     210,
+     297,
      {"ÖRNEK BİLİŞİM TİCARET LTD. ŞTİ.", "Cari Kart Listesi", "Dönem", "2024", "23 Kayıt",
       "05.03.2024", "14:07:09", "Son İşlem", "AKDENİZ GIDA SANAYİ", "Toplam Tahsil Edilecek",
       "Toplam Ödenecek", "Toplam Bakiye", "Telefon : 0212 555 12 34", "Sayfa 1 / 1",
       "bu rapor Velor Hesap Takip Sistemi üzerinden oluşturuldu."}},
     {"KASAKART_A4",
      "Kasa Kart Listesi",
-     "595 x 842",
+     210,
+     297,
      {"Kasa Kart Listesi", "Kasa Adı", "Merkez Kasası", "Toplam Gelir", "Toplam Gider"}},
     {"BANKAKART_A4",
      "Banka Kart Listesi",
-     "595 x 842",
+     210,
+     297,
      {"Banka Kart Listesi", "Hesap Adı", "Ziraat Bankası", "Toplam Gelir"}},
     {"HATIRLATMA_A4",
      "Hatırlatmalar",
-     "595 x 842",
+     210,
+     297,
      {"Hatırlatmalar", "Vade", "Taksit", "Tamamlandı", "Toplam Tahsilat", "Bekleyen Tahsilat",
       "Toplam Ödeme", "Bekleyen Ödeme"}},
     {"RAPORCARI_A4",
      "Raporlar",
-     "595 x 842",
+     210,
+     297,
      {"Hareketler", "Borç Dekontu", "Toplam Borç", "Toplam Tahsilat", "Toplam Alacak",
       "Toplam Ödeme"}},
     {"CARIHESAP_A4",
      "Cari Hesap Dökümü",
-     "595 x 842",
+     210,
+     297,
      {"Cari Hesap Dökümü", "GÜNEŞ OFİS MOBİLYALARI", "Mehmet Öztürk", "Gsm     0533 444 55 66",
       "Faks     0232 421 00 12", "Atatürk Cad. No: 12/3 - Konak İzmir", "Son Bakiye", "Toplam Borç",
       "Toplam Alacak", "Banka Bilgileri", "TR33 0006 1005 1978 6457 8413 26", "Notlar",
       "Sayfa 1 / 1"}},
     {"KASAHESAP_A4",
      "Kasa Hesap Dökümü",
-     "595 x 842",
+     210,
+     297,
      {"Kasa Hesap Dökümü", "Merkez Kasası", "Toplam Gelir", "Toplam Gider", "Son Bakiye"}},
     {"BANKAHESAP_A4",
      "Banka Hesap Dökümü",
-     "595 x 842",
+     210,
+     297,
      {"Banka Hesap Dökümü", "Ziraat Bankası - Ticari Hesap", "Iban No", "Toplam Gelir"}},
     {"CARIHESAP_80MM",
      "Cari Hesap Dökümü",
-     "227 x 842",
+     80,
+     297,
      {"Cari Hesap Dökümü", "GÜNEŞ OFİS MOBİLYALARI", "Mehmet Öztürk - 0533 444 55 66",
       "İzmir Konak", "Toplam Borç", "Bu fiş bilgi amaçlı olup mali değeri yoktur",
       "T E Ş E K K Ü R"}},
     {"KASAHESAP_80MM",
      "Kasa Hesap Dökümü",
-     "227 x 842",
+     80,
+     297,
      {"Kasa Hesap Dökümü", "Merkez Kasası", "Toplam Gelir", "Tel : 0212 555 12 34"}},
     {"BANKAHESAP_80MM",
      "Banka Hesap Dökümü",
-     "227 x 842",
+     80,
+     297,
      {"Banka Hesap Dökümü", "Ziraat Bankası", "Toplam Gider", "Şişli - İstanbul"}},
     {"DATADETAY_A5",
      "İşlem Detayı",
-     "595 x 420",
+     210,
+     148,
      {"Borç Dekontu", "GÜNEŞ OFİS MOBİLYALARI", "Mehmet Öztürk   0533 444 55 66",
       "Mart ayı bakım ve destek hizmet bedeli", "İşlem Tarihi", "05.03.2024", "14:07:09",
       "İşlem No", "2417", "İşlem Tutarı", "3.750,00 TL", "18.437,25 TL", "Kaşe / İmza"}},
     {"DATADETAY_80MM",
      "İşlem Detayı",
-     "227 x 595",
+     80,
+     210,
      {"Borç Dekontu", "Açıklama", "İşlem Tutarı", "3.750,00 TL", "Kaşe / İmza",
       "Bu fiş bilgi amaçlı olup mali değeri yoktur"}},
 };
@@ -124,7 +137,12 @@ TEST(BuiltinTemplates, EveryTemplateRendersAFinishedDocument) {
         ASSERT_TRUE(ExportReport(*prepared, ExportFormat::Pdf, pdf, {}, &error))
             << error.toStdString();
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-        EXPECT_TRUE(info.contains(QString::fromLatin1(c.pageSize))) << info.toStdString();
+        const auto size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([.0-9]+) x ([.0-9]+) pts"))
+                .match(info);
+        ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+        EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72, c.widthMm, 0.05);
+        EXPECT_NEAR(size.captured(2).toDouble() * 25.4 / 72, c.heightMm, 0.05);
         const QString text =
             run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         // Readers space out the letters of wide texts their own way: compare without blanks.

@@ -69,7 +69,9 @@ TEST_F(ExportTest, PdfOpensInAReaderWithTextMetadataAndEmbeddedFonts) {
     EXPECT_TRUE(i.contains(QRegularExpression(QStringLiteral("Author:\\s+Velor"))));
     EXPECT_TRUE(i.contains(QRegularExpression(QStringLiteral("Subject:\\s+Velor PDF Dosyası"))));
     EXPECT_TRUE(i.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
-    EXPECT_TRUE(i.contains(QStringLiteral("595 x 842 pts (A4)")));
+    EXPECT_TRUE(
+        i.contains(QRegularExpression(QStringLiteral("595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"))))
+        << i.toStdString();
     const QString text = QString::fromUtf8(*test::runTool(
         QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}));
     for (const char* s :
@@ -78,12 +80,14 @@ TEST_F(ExportTest, PdfOpensInAReaderWithTextMetadataAndEmbeddedFonts) {
     const QString fonts = QString::fromUtf8(*test::runTool(QStringLiteral("pdffonts"), {file}));
     const auto lines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(lines.isEmpty());
-    for (const QString& l : lines)
-        EXPECT_TRUE(l.contains(QRegularExpression(QStringLiteral("\\byes\\b")))) << l.toStdString();
+    for (const QString& l : lines) // embedded, subset, with a Unicode map
+        EXPECT_TRUE(l.contains(QRegularExpression(QStringLiteral("\\byes\\s+yes\\s+yes\\b"))))
+            << l.toStdString();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.contains("pdfaid:part=\"1\""));
+    EXPECT_TRUE(bytes.contains("<pdfaid:part>1</pdfaid:part>"));
+    EXPECT_TRUE(bytes.contains("/S /GTS_PDFA1"));
     EXPECT_TRUE(bytes.contains("/URI (https://velor.example/)"));
 }
 
