@@ -1,0 +1,175 @@
+// The search conditions of the account page, applied to a small card table.
+
+#include "ui/accounts/CariFilter.h"
+
+#include "platform/table/RecordTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+using velor::Amount;
+using velor::table::FieldType;
+using velor::table::RecordTable;
+namespace acc = velor::accounts;
+
+namespace {
+
+// ID, DURUM, UNVAN, TEL, BAKIYE: the fields the conditions read.
+class CardTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_t.addField("ID", FieldType::Integer);
+        m_t.addField("DURUM", FieldType::Integer);
+        m_t.addField("KID", FieldType::Integer);
+        m_t.addField("PBIRIM", FieldType::Text, 3);
+        m_t.addField("KOD", FieldType::Text, 25);
+        m_t.addField("UNVAN", FieldType::Text, 250);
+        m_t.addField("TEL", FieldType::Text, 50);
+        m_t.addField("BAKIYE", FieldType::Amount);
+        add(1, 1, "GIDA KURU TİCARET", "0212 555", 1000);
+        add(2, 1, "KURU GIDA PAZARI", "", -1000);
+        add(3, 0, "ışık elektrik", "", 999.99);
+        add(4, 1, "DEMİR ÇELİK", "", -999.99);
+        add(5, 1, "SIFIR", "", 0);
+        add(6, 1, "ÜSTÜN", "", 1500);
+        add(7, 1, "ALT", "", -2500);
+    }
+    void add(int id, int durum, const char* unvan, const char* tel, double bakiye) {
+        m_t.append();
+        m_t.field(0).setInteger(id);
+        m_t.field(1).setInteger(durum);
+        m_t.field(2).setInteger(id % 2 ? 7 : 8);
+        m_t.field(3).setString("TL");
+        m_t.field(4).setString(QStringLiteral("K%1").arg(id));
+        m_t.field(5).setString(QString::fromUtf8(unvan));
+        m_t.field(6).setString(QString::fromUtf8(tel));
+        m_t.field(7).setAmount(Amount::fromDouble(bakiye));
+        m_t.post();
+    }
+    std::vector<int> ids(const QString& condition) {
+        m_t.setFilterCaseInsensitive(true);
+        m_t.setFilter(condition);
+        m_t.setFiltered(true);
+        std::vector<int> out;
+        for (auto rec : m_t.rows())
+            out.push_back(m_t.integer(rec, 0));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    RecordTable m_t;
+};
+
+acc::SearchSlots slots(std::initializer_list<std::pair<int, const char*>> values) {
+    acc::SearchSlots s;
+    for (const auto& [slot, text] : values)
+        s[std::size_t(slot)] = QString::fromUtf8(text);
+    return s;
+}
+
+// Guards against a wrong side or bound of the balance conditions of the detailed search.
+TEST_F(CardTable, DetailedBalanceConditions) {
+    struct Case {
+        const char* side;
+        const char* compare;
+        const char* amount;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"3", "", "1000", {1, 2, 6, 7}}, // at least 1000 or at most -1000
+        {"3", "1", "1000", {1, 2, 6, 7}},
+        {"3", "2", "1000", {1, 2, 3, 4}}, // between -1000 and 1000, zero excluded
+        {"1", "", "1000", {1, 6}},
+        {"1", "2", "1000", {1, 3}},
+        {"2", "", "1000", {2, 7}},
+        {"2", "2", "1000", {2, 4}},
+        {"", "", "1000", {1, 2, 6, 7}}, // no side counts as both
+        {"1", "", "", {1, 3, 6}},
+        {"2", "", "", {2, 4, 7}},
+        {"3", "", "", {1, 2, 3, 4, 6, 7}},
+        {"3", "2", "999.99", {3, 4}},
+    };
+    for (const Case& c : cases) {
+        const auto s = slots({{acc::SlotTaraf, c.side},
+                              {acc::SlotKarsilastir, c.compare},
+                              {acc::SlotTutar, c.amount}});
+        EXPECT_EQ(ids(acc::DetailedCardFilter(s, false)), c.expected)
+            << c.side << "/" << c.compare << "/" << c.amount;
+    }
+}
+
+// Guards against title words matched in order only, or the starts-with setting ignored, and
+// against the placeholder being searched for as text.
+TEST_F(CardTable, QuickTitleSearch) {
+    acc::CardQuickSearch s;
+    s.placeholder = QStringLiteral("Unvan ile Hızlı Ara");
+    s.text = QStringLiteral("kuru gıda");
+    EXPECT_EQ(ids(acc::QuickCardFilter(s)), (std::vector<int>{1, 2}));
+    s.startsWith = true;
+    EXPECT_EQ(ids(acc::QuickCardFilter(s)), (std::vector<int>{2}));
+    s.startsWith = false;
+    s.text = s.placeholder;
+    EXPECT_EQ(ids(acc::QuickCardFilter(s)).size(), 7u);
+    // Lower-case Turkish letters find their upper-case forms.
+    s.text = QStringLiteral("IŞIK");
+    EXPECT_EQ(ids(acc::QuickCardFilter(s)), (std::vector<int>{3}));
+    s.text = QStringLiteral("demir'");
+    EXPECT_TRUE(ids(acc::QuickCardFilter(s)).empty());
+}
+
+// Guards against the combo boxes and the passive setting adding the wrong condition.
+TEST_F(CardTable, QuickCombosAndPassive) {
+    acc::CardQuickSearch s;
+    s.balance = 1;
+    EXPECT_EQ(ids(acc::QuickCardFilter(s)), (std::vector<int>{1, 3, 6}));
+    s.balance = 3;
+    s.hidePassive = true;
+    EXPECT_EQ(ids(acc::QuickCardFilter(s)), (std::vector<int>{1, 2, 4, 6, 7}));
+    s.balance = 0;
+    s.categoryId = 8;
+    EXPECT_EQ(ids(acc::QuickCardFilter(s)), (std::vector<int>{2, 4, 6}));
+    // The detailed search has its own state slot and ignores the passive setting.
+    EXPECT_EQ(ids(acc::DetailedCardFilter(slots({{acc::SlotDurum, "2"}}), false)),
+              (std::vector<int>{3}));
+}
+
+// Guards against the carry-over row being asked for when a text or type narrows the list,
+// and against the type groups.
+TEST(MovementFilter, CarryOverAndTypes) {
+    acc::MovementQuickSearch s;
+    s.today = QDate(2024, 5, 17);
+    s.placeholder = QStringLiteral("Açıklama ile Hızlı Ara");
+    s.text = s.placeholder;
+    s.period = 5; // "Bu Ay"
+    acc::MovementFilter f = acc::QuickMovementFilter(s);
+    EXPECT_TRUE(f.carryOver);
+    EXPECT_EQ(f.carryOverStart, QDate(2024, 5, 1));
+    EXPECT_TRUE(f.condition.contains(u"'31.05.2024'"));
+    s.type = 11;
+    EXPECT_FALSE(acc::QuickMovementFilter(s).carryOver);
+    s.type = 0;
+    s.text = QStringLiteral("fatura");
+    EXPECT_FALSE(acc::QuickMovementFilter(s).carryOver);
+    s.text.clear();
+    s.period = 0;
+    EXPECT_FALSE(acc::QuickMovementFilter(s).carryOver);
+
+    EXPECT_EQ(acc::MovementTypeCondition(11), u"((TUR='T') or (TUR='U') or (TUR='V'))");
+    EXPECT_EQ(acc::MovementTypeCondition(12), u"((TUR='O') or (TUR='P') or (TUR='R'))");
+    EXPECT_EQ(acc::MovementTypeCondition(10), u"(TUR='Y')");
+
+    acc::SearchSlots d;
+    d[acc::SlotIlkTarih] = QStringLiteral("01.03.2024");
+    d[acc::SlotSonTarih] = QStringLiteral("31.03.2024");
+    d[acc::SlotDevir] = QStringLiteral("1");
+    f = acc::DetailedMovementFilter(d, false);
+    EXPECT_TRUE(f.carryOver);
+    EXPECT_EQ(f.carryOverStart, QDate(2024, 3, 1));
+    d[acc::SlotDevir] = QStringLiteral("0");
+    EXPECT_FALSE(acc::DetailedMovementFilter(d, false).carryOver);
+    d[acc::SlotDevir] = QStringLiteral("1");
+    d[acc::SlotAciklama] = QStringLiteral("x");
+    EXPECT_FALSE(acc::DetailedMovementFilter(d, false).carryOver);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+// The filter texts of the account screen, built from its search state. Kept apart from the
+// window so that the cash-box and bank twins and the tests use the same conditions.
+
+namespace velor::accounts {
+
+// The frame's search criteria: 0-16 detailed card search, 17-24 detailed movement search,
+// 25 and 26 the placeholders of the two quick-search edits. An empty slot is not set.
+using SearchSlots = std::array<QString, 27>;
+
+enum Slot : int {
+    SlotKod = 0,
+    SlotOKod = 1,
+    SlotUnvan = 2,
+    SlotYetkili = 3,
+    SlotGsm = 4,
+    SlotTel = 5,
+    SlotFaks = 6,
+    SlotIl = 7,
+    SlotIlce = 8,
+    SlotVDaire = 9,
+    SlotVNo = 10,
+    SlotKategori = 11,
+    SlotPBirim = 12,
+    SlotDurum = 13,
+    SlotTutar = 14,
+    SlotKarsilastir = 15,
+    SlotTaraf = 16,
+    SlotDonem = 17,
+    SlotIlkTarih = 18,
+    SlotSonTarih = 19,
+    SlotDevir = 20,
+    SlotTur = 21,
+    SlotIslemNo = 22,
+    SlotHareketOKod = 23,
+    SlotAciklama = 24,
+    SlotCardPlaceholder = 25,
+    SlotMovementPlaceholder = 26,
+};
+
+// The search text as matched: trimmed, Turkish upper (mode 1) or lower case, apostrophes as
+// double quotes.
+QString SearchForm(const QString& text, int mode);
+
+// "FIELD like '*T*'" (contains) or "FIELD like 'T*'" (starts with).
+QString TextCondition(const QString& field, const QString& form, bool startsWith);
+// Every blank-separated word somewhere in the field (contains), or starts with the text.
+QString WordsCondition(const QString& field, const QString& form, bool startsWith);
+// "(upper or lower)" of a search text typed as is.
+QString BothCasesCondition(const QString& field, const QString& typed, bool startsWith);
+
+// The period presets of the movement lists, index 1-14 ("Tümü" is 0).
+QString PeriodPresetKey(int index);
+// The condition of a movement type index 1-12 of the type list; empty for 0 or out of range.
+QString MovementTypeCondition(int index);
+
+struct CardQuickSearch {
+    QString text;
+    QString placeholder;
+    int field = 2;      // 0 Kod ... 7 İlçe
+    int categoryId = 0; // 0: "Tümü"
+    int balance = 0;    // 0 "Tümü", 1 debtors, 2 creditors, 3 both
+    bool hidePassive = false;
+    bool startsWith = false;
+};
+
+QString QuickCardFilter(const CardQuickSearch& search);
+QString DetailedCardFilter(const SearchSlots& slots, bool startsWith);
+
+struct MovementQuickSearch {
+    QString text;
+    QString placeholder;
+    int field = 2;  // 0 Kod, 1 Özel Kod, 2 Açıklama
+    int type = 0;   // index of the type list
+    int period = 0; // index of the period list
+    bool startsWith = false;
+    QDate today = QDate::currentDate();
+};
+
+struct MovementFilter {
+    QString condition;
+    bool carryOver = false; // a carry-over row is wanted
+    QDate carryOverStart;
+};
+
+MovementFilter QuickMovementFilter(const MovementQuickSearch& search);
+MovementFilter DetailedMovementFilter(const SearchSlots& slots, bool startsWith);
+
+// A date as the filter reads it: 'dd.mm.yyyy'.
+QString DateLiteral(const QDate& date);
+
+} // namespace velor::accounts

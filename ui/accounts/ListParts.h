@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/Amount.h"
+#include "platform/widgets/ButtonEdit.h"
+
+#include <QFrame>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class QLabel;
+class QMenu;
+class QKeyEvent;
+class QPainter;
+class QRect;
+class QColor;
+
+// The mechanics the account, cash-box and bank list screens share: the quick-search edit with
+// its placeholder, the totals strip under a movement list, the marks drawn over grid cells and
+// the count texts. The screens give tables, fields and texts.
+
+namespace velor::accounts {
+
+// A quick-search edit that shows its field's caption as its text while nothing is searched.
+// Entering it empties it, leaving it empty puts the caption back; neither filters (the owner's
+// filter call takes the skip flag instead). Every other change of the enabled edit updates the
+// clear button and asks the owner to filter.
+class QuickSearch final : public QObject {
+    Q_OBJECT
+public:
+    QuickSearch(velor::widgets::SearchEdit* edit, QObject* parent);
+
+    velor::widgets::SearchEdit* edit() const { return m_edit; }
+    QString placeholder() const { return m_placeholder; }
+    // The caption of the chosen field; the edit is cleared and shows it.
+    void setPlaceholder(const QString& caption);
+    // The edit shows the placeholder; no filtering while doing it.
+    void showPlaceholder();
+    // The trimmed text, unless it is the placeholder.
+    QString searchText() const;
+    // True once after an entry or exit of the edit that must not filter.
+    bool takeSkip();
+    void setSkip() { m_skip = true; }
+
+Q_SIGNALS:
+    void filterRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onTextChanged();
+    void setTextQuietly(const QString& text);
+
+    velor::widgets::SearchEdit* m_edit;
+    QString m_placeholder;
+    bool m_skip = false;
+};
+
+// The totals under a movement list: debit, credit and balance in the list's currency, laid
+// out from the right edge, with an optional caption and value on the left ("Kategori :").
+class TotalsStrip final : public QFrame {
+    Q_OBJECT
+public:
+    TotalsStrip(const QString& plusCaption, const QString& minusCaption, QWidget* parent);
+
+    void setLeftText(const QString& caption, const QString& value);
+    // balance = plus - minus, drawn in the debit colour when positive and the credit colour
+    // when negative.
+    void showTotals(const QString& currency, velor::Amount minus, velor::Amount plus);
+
+    QLabel* LeftValue = nullptr;
+    QLabel* PlusValue = nullptr;
+    QLabel* MinusValue = nullptr;
+    QLabel* BalanceValue = nullptr;
+
+private:
+    QLabel* m_leftCaption = nullptr;
+};
+
+// "##,##0" counts joined by " / ".
+QString CountsText(std::int64_t shown, std::int64_t loaded);
+// "##,##0.00 " + currency.
+QString AmountText(velor::Amount value, const QString& currency);
+
+// The 3-pixel state bar of the list grids, `left` pixels into the cell, 8 to 24 below its top.
+void DrawStateBar(QPainter& painter, const QRect& cell, const QColor& colour, int left = 7);
+// The note and reminder pictures at the right end of a cell (reminder left of the note).
+void DrawStateImages(QPainter& painter, const QRect& cell, bool note, bool reminder);
+
+// The item of a menu (submenus included) whose shortcut the key is; null when none.
+QAction* ShortcutAction(const QMenu* menu, const QKeyEvent* event);
+
+} // namespace velor::accounts
