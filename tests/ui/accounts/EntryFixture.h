@@ -1,0 +1,158 @@
+#pragma once
+
+#include "core/CommonUtils.h"
+#include "data/DataModule.h"
+#include "data/Tables.h"
+#include "service/Server.h"
+#include "ui/accounts/EntryWindowBase.h"
+#include "ui/shell/Msg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace velor::accounts::test {
+
+// Answers the message boxes (only those) with queued results, recording their titles; a box
+// without a queued answer gets "&Tamam"/Esc.
+class MsgAnswerer final : public QObject {
+public:
+    MsgAnswerer() {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+    void then(int result) { m_answers.push_back(result); }
+    QStringList titles;
+    QStringList texts;
+
+private:
+    void poll() {
+        auto* box = qobject_cast<Tfrm_Msg*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        titles << box->TitleLabel->text();
+        texts << box->MessageLabel->text();
+        const int answer = m_answers.empty() ? int(Tfrm_Msg::Tamam) : m_answers.front();
+        if (!m_answers.empty())
+            m_answers.pop_front();
+        if (answer == Tfrm_Msg::Evet)
+            box->EvetButton->click();
+        else if (answer == Tfrm_Msg::Hayir)
+            box->HayirButton->click();
+        else if (box->TamamButton->isVisible())
+            box->TamamButton->click();
+        else
+            box->reject();
+    }
+    QTimer m_timer;
+    std::deque<int> m_answers;
+};
+
+// Runs `inside` once the modal window shows (and, when `waitForCode`, once its code has
+// arrived), while `open` runs the window's modal loop; closes the window afterwards if it is
+// still open.
+inline bool Drive(EntryWindowBase* window, const std::function<void()>& open,
+                  const std::function<void()>& inside, bool waitForCode = true) {
+    bool ran = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (ran || QApplication::activeModalWidget() != window || !window->isVisible())
+            return;
+        if (waitForCode && window->isNew() && !window->codeArrived())
+            return;
+        ran = true;
+        inside();
+        if (window->isVisible() && !window->isBusy())
+            window->reject();
+    });
+    timer.start();
+    open();
+    return ran;
+}
+
+// The demo company's lists loaded in a data module against a real service on a fresh
+// database.
+class EntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        velor::service::ServerOptions options;
+        options.dbPath = m_dir.filePath(QStringLiteral("service.db"));
+        options.seedDemo = true;
+        m_server = std::make_unique<velor::service::Server>(options);
+        QString error;
+        ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
+        qputenv("VELOR_SERVICE_URL", m_server->baseUrl().toUtf8());
+        m_dm = std::make_unique<TDM>();
+        ASSERT_EQ(m_dm->SignIn(QStringLiteral("demo@velor.test"), QStringLiteral("demo1234")),
+                  velor::core::SignInResult::SignedIn);
+        ASSERT_TRUE(m_dm->LoadCompanies());
+        ASSERT_TRUE(m_dm->LoadNotes());
+        ASSERT_TRUE(m_dm->LoadReminders());
+        ASSERT_TRUE(m_dm->LoadCategories());
+        ASSERT_TRUE(m_dm->LoadCariCards(QStringLiteral("ID DESC")));
+        ASSERT_TRUE(m_dm->LoadQuickTexts());
+    }
+    void TearDown() override {
+        m_dm.reset();
+        qunsetenv("VELOR_SERVICE_URL");
+        m_server.reset();
+    }
+
+    // A card with a risk limit and an opening balance, made current and loaded.
+    int addCard(const QString& unvan, const QString& limit, const QString& balance) {
+        const QStringList items{"id=0",
+                                "tarih=0",
+                                "durum=1",
+                                "kid=0",
+                                "pbirim=TL",
+                                "kod=K" + QString::number(++m_code),
+                                "okod=",
+                                "unvan=" + unvan,
+                                "yetkili=",
+                                "gsm=",
+                                "tel=",
+                                "faks=",
+                                "adres=",
+                                "il=",
+                                "ilce=",
+                                "vd=",
+                                "vn=",
+                                "eposta=",
+                                "web=",
+                                "limit=" + limit,
+                                "bakiye=" + balance};
+        QString reply;
+        EXPECT_TRUE(m_dm->PostRequest(QStringLiteral("islem=velor.add_set_carikart&data=") +
+                                          EncodeDataParam(items) + QStringLiteral("&status=E"),
+                                      reply));
+        const int id = reply.trimmed().toInt();
+        EXPECT_TRUE(m_dm->LoadCariCards(QStringLiteral("ID DESC")));
+        EXPECT_TRUE(m_dm->T_CariKart.locate(QStringLiteral("ID"), QVariant(id)));
+        EXPECT_TRUE(m_dm->LoadCariMovements(id));
+        m_dm->LoadedCariID = id;
+        return id;
+    }
+
+    Amount cardAmount(int field) {
+        return m_dm->T_CariKart.amount(m_dm->T_CariKart.currentRecord(), field);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<velor::service::Server> m_server;
+    std::unique_ptr<TDM> m_dm;
+    int m_code = 500;
+};
+
+} // namespace velor::accounts::test
