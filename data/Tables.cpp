@@ -3,8 +3,12 @@
 #include "data/Tables.h"
 #include "data/DataModule.h"
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <vector>
 
 using velor::table::FieldType;
 using velor::table::RecordTable;
@@ -21,6 +25,12 @@ struct FieldSpec {
     bool calculated = false;
 };
 
+// A field of a picker copy: its number in the copy and the name of the field it copies.
+struct CopiedField {
+    int number;
+    const char* name;
+};
+
 constexpr FieldType Int = FieldType::Integer;
 constexpr FieldType Text = FieldType::Text;
 constexpr FieldType Money = FieldType::Amount;
@@ -31,8 +41,7 @@ constexpr FieldType Blob = FieldType::Blob;
 constexpr bool Calc = true;
 
 // Adds the fields in order; the numbers in Tables.h must be the positions they get.
-void define(RecordTable& table, std::initializer_list<FieldSpec> fields,
-            const QString& index = {}) {
+void define(RecordTable& table, std::span<const FieldSpec> fields, const QString& index = {}) {
     for (const FieldSpec& f : fields) {
         const QString name = QString::fromLatin1(f.name);
         const int got = f.calculated ? table.addCalculatedField(name, f.type, f.size)
@@ -45,310 +54,320 @@ void define(RecordTable& table, std::initializer_list<FieldSpec> fields,
         table.setIndexFieldNames(index);
 }
 
+// A picker copy takes some fields of its table, each with the same type and size.
+void defineCopy(RecordTable& table, std::span<const FieldSpec> original, const QString& index,
+                std::initializer_list<CopiedField> fields) {
+    std::vector<FieldSpec> specs;
+    specs.reserve(fields.size());
+    for (const CopiedField& f : fields) {
+        const auto it = std::find_if(original.begin(), original.end(), [&](const FieldSpec& o) {
+            return std::strcmp(o.name, f.name) == 0;
+        });
+        if (it == original.end())
+            throw RecordTableError(table.name().toStdString() + "." + f.name + " copies no field");
+        FieldSpec spec = *it;
+        spec.number = f.number;
+        specs.push_back(spec);
+    }
+    define(table, specs, index);
+}
+
+std::span<const FieldSpec> firmaFields() {
+    using namespace fld::Firma;
+    static constexpr FieldSpec fields[] = {
+        {ID, "ID", Int},
+        {DURUM, "DURUM", Int},
+        {DONEM, "DONEM", Int},
+        {DOVIZ, "DOVIZ", Text, 5},
+        {UNVAN, "UNVAN", Text, 250},
+        {YETKILI, "YETKILI", Text, 50},
+        {GSM, "GSM", Text, 50},
+        {TEL, "TEL", Text, 50},
+        {FAKS, "FAKS", Text, 50},
+        {ADRES, "ADRES", Text, 250},
+        {IL, "IL", Text, 50},
+        {ILCE, "ILCE", Text, 50},
+        {VDAIRE, "VDAIRE", Text, 50},
+        {VNO, "VNO", Text, 50},
+        {EPOSTA, "EPOSTA", Text, 50},
+        {WEB, "WEB", Text, 50},
+        {LOGO, "LOGO", Blob},
+        {UPDATE, "UPDATE", Date},
+        {DEVIR, "DEVIR", Int},
+        {XDURUM, "XDURUM", Text, 50, Calc},
+    };
+    return fields;
+}
+
+std::span<const FieldSpec> cariKartFields() {
+    using namespace fld::CariKart;
+    static constexpr FieldSpec fields[] = {
+        {ID, "ID", Int},
+        {TARIH, "TARIH", Date},
+        {DURUM, "DURUM", Int},
+        {KID, "KID", Int},
+        {PBIRIM, "PBIRIM", Text, 5},
+        {KOD, "KOD", Text, 25},
+        {OKOD, "OKOD", Text, 25},
+        {UNVAN, "UNVAN", Text, 250},
+        {YETKILI, "YETKILI", Text, 50},
+        {GSM, "GSM", Text, 50},
+        {TEL, "TEL", Text, 50},
+        {FAKS, "FAKS", Text, 50},
+        {ADRES, "ADRES", Text, 250},
+        {IL, "IL", Text, 50},
+        {ILCE, "ILCE", Text, 50},
+        {VDAIRE, "VDAIRE", Text, 50},
+        {VNO, "VNO", Text, 50},
+        {EPOSTA, "EPOSTA", Text, 50},
+        {WEB, "WEB", Text, 50},
+        {LIMIT, "LIMIT", Money},
+        {RENK, "RENK", Int},
+        {STARIH, "STARIH", Date},
+        {BORC, "BORC", Money},
+        {ALACAK, "ALACAK", Money},
+        {BAKIYE, "BAKIYE", Money},
+        {NOTE, "NOTE", Int},
+        {HATIRLATMA, "HATIRLATMA", Int},
+        {XKATEGORI, "XKATEGORI", Text, 50, Calc},
+    };
+    return fields;
+}
+
+std::span<const FieldSpec> kasaKartFields() {
+    using namespace fld::KasaKart;
+    static constexpr FieldSpec fields[] = {
+        {ID, "ID", Int},           {DURUM, "DURUM", Int},    {PBIRIM, "PBIRIM", Text, 5},
+        {KOD, "KOD", Text, 25},    {OKOD, "OKOD", Text, 25}, {KASAADI, "KASAADI", Text, 100},
+        {RENK, "RENK", Int},       {GELIR, "GELIR", Money},  {GIDER, "GIDER", Money},
+        {BAKIYE, "BAKIYE", Money}, {NOTE, "NOTE", Int},
+    };
+    return fields;
+}
+
+std::span<const FieldSpec> bankaKartFields() {
+    using namespace fld::BankaKart;
+    static constexpr FieldSpec fields[] = {
+        {ID, "ID", Int},
+        {DURUM, "DURUM", Int},
+        {PBIRIM, "PBIRIM", Text, 5},
+        {KOD, "KOD", Text, 25},
+        {OKOD, "OKOD", Text, 25},
+        {BANKAADI, "BANKAADI", Text, 100},
+        {HESAPADI, "HESAPADI", Text, 100},
+        {IBAN, "IBAN", Text, 50},
+        {RENK, "RENK", Int},
+        {GELIR, "GELIR", Money},
+        {GIDER, "GIDER", Money},
+        {BAKIYE, "BAKIYE", Money},
+        {NOTE, "NOTE", Int},
+    };
+    return fields;
+}
+
+std::span<const FieldSpec> cariFields() {
+    using namespace fld::Cari;
+    static constexpr FieldSpec fields[] = {
+        {ID, "ID", Int},
+        {CID, "CID", Int},
+        {KID, "KID", Int},
+        {BID, "BID", Int},
+        {TARIH, "TARIH", Date},
+        {SAAT, "SAAT", Time},
+        {KOD, "KOD", Text, 25},
+        {OKOD, "OKOD", Text, 25},
+        {TUR, "TUR", Text, 1},
+        {ACIKLAMA, "ACIKLAMA", Text, 250},
+        {MIKTAR, "MIKTAR", Money},
+        {BFIYAT, "BFIYAT", Money},
+        {RENK, "RENK", Int},
+        {BORC, "BORC", Money},
+        {ALACAK, "ALACAK", Money},
+        {NOTE, "NOTE", Int},
+        {XTUTAR, "XTUTAR", Money, 0, Calc},
+        {XBAKIYE, "XBAKIYE", Money, 0, Calc},
+        {XTUR, "XTUR", Text, 25, Calc},
+        {XACIKLAMA, "XACIKLAMA", Text, 250, Calc},
+    };
+    return fields;
+}
+
+// T_Kasa and T_Banka.
+std::span<const FieldSpec> kasaBankaFields() {
+    using namespace fld::KasaBanka;
+    static constexpr FieldSpec fields[] = {
+        {ID, "ID", Int},
+        {CID, "CID", Int},
+        {KID, "KID", Int},
+        {BID, "BID", Int},
+        {TARIH, "TARIH", Date},
+        {SAAT, "SAAT", Time},
+        {KOD, "KOD", Text, 25},
+        {OKOD, "OKOD", Text, 25},
+        {TUR, "TUR", Text, 1},
+        {ACIKLAMA, "ACIKLAMA", Text, 250},
+        {RENK, "RENK", Int},
+        {GELIR, "GELIR", Money},
+        {GIDER, "GIDER", Money},
+        {NOTE, "NOTE", Int},
+        {XTUTAR, "XTUTAR", Money, 0, Calc},
+        {XBAKIYE, "XBAKIYE", Money, 0, Calc},
+        {XTUR, "XTUR", Text, 25, Calc},
+        {XACIKLAMA, "XACIKLAMA", Text, 250, Calc},
+    };
+    return fields;
+}
+
+std::span<const FieldSpec> hatirlatmaFields() {
+    using namespace fld::Hatirlatma;
+    static constexpr FieldSpec fields[] = {
+        {ID, "ID", Int},
+        {CID, "CID", Int},
+        {DURUM, "DURUM", Int},
+        {TARIH, "TARIH", Date},
+        {SAAT, "SAAT", Time},
+        {VADE, "VADE", Date},
+        {TUR, "TUR", Text, 1},
+        {ACIKLAMA, "ACIKLAMA", Text, 250},
+        {UNVAN, "UNVAN", Text, 250},
+        {GSM, "GSM", Text, 50},
+        {TUTAR, "TUTAR", Money},
+        {RENK, "RENK", Int},
+        {TAKSIT, "TAKSIT", Int},
+        {TAKSITTOP, "TAKSITTOP", Int},
+        {TAKSITID, "TAKSITID", Int},
+        {CARIDID, "CARIDID", Int},
+        {TODID, "TODID", Int},
+        {PBIRIM, "PBIRIM", Text, 5},
+        {XTUR, "XTUR", Text, 25, Calc},
+        {XTAKSIT, "XTAKSIT", Text, 10, Calc},
+        {XDURUM, "XDURUM", Text, 50, Calc},
+        {XGUN, "XGUN", Int, 0, Calc},
+    };
+    return fields;
+}
+
+std::span<const FieldSpec> raporCariFields() {
+    using namespace fld::RaporCari;
+    static constexpr FieldSpec fields[] = {
+        {ID, "ID", Int},
+        {CID, "CID", Int},
+        {KID, "KID", Int},
+        {BID, "BID", Int},
+        {TARIH, "TARIH", Date},
+        {SAAT, "SAAT", Time},
+        {KOD, "KOD", Text, 25},
+        {OKOD, "OKOD", Text, 25},
+        {TUR, "TUR", Text, 1},
+        {CKID, "CKID", Int},
+        {UNVAN, "UNVAN", Text, 250},
+        {ACIKLAMA, "ACIKLAMA", Text, 250},
+        {MIKTAR, "MIKTAR", Money},
+        {BFIYAT, "BFIYAT", Money},
+        {RENK, "RENK", Int},
+        {BORC, "BORC", Money},
+        {ALACAK, "ALACAK", Money},
+        {PBIRIM, "PBIRIM", Text, 5},
+        {NOTE, "NOTE", Int},
+        {XTUR, "XTUR", Text, 25, Calc},
+        {XACIKLAMA, "XACIKLAMA", Text, 250, Calc},
+    };
+    return fields;
+}
+
+std::span<const FieldSpec> raporFields() {
+    using namespace fld::Rapor;
+    static constexpr FieldSpec fields[] = {
+        {ID, "ID", Int},    {RAPOR, "RAPOR", Text, 25}, {SIZE, "SIZE", Text, 5},
+        {XML, "XML", Memo}, {DATA, "DATA", Blob},
+    };
+    return fields;
+}
+
 } // namespace
 
 void TDM::defineTables() {
-    {
-        using namespace fld::Firma;
-        define(T_Firma,
-               {{ID, "ID", Int},
-                {DURUM, "DURUM", Int},
-                {DONEM, "DONEM", Int},
-                {DOVIZ, "DOVIZ", Text, 5},
-                {UNVAN, "UNVAN", Text, 250},
-                {YETKILI, "YETKILI", Text, 50},
-                {GSM, "GSM", Text, 50},
-                {TEL, "TEL", Text, 50},
-                {FAKS, "FAKS", Text, 50},
-                {ADRES, "ADRES", Text, 250},
-                {IL, "IL", Text, 50},
-                {ILCE, "ILCE", Text, 50},
-                {VDAIRE, "VDAIRE", Text, 50},
-                {VNO, "VNO", Text, 50},
-                {EPOSTA, "EPOSTA", Text, 50},
-                {WEB, "WEB", Text, 50},
-                {LOGO, "LOGO", Blob},
-                {UPDATE, "UPDATE", Date},
-                {DEVIR, "DEVIR", Int},
-                {XDURUM, "XDURUM", Text, 50, Calc}},
-               QStringLiteral("DONEM DESC, ID ASC"));
-    }
+    const QString byIdDesc = QStringLiteral("ID DESC");
+    const QString byIdAsc = QStringLiteral("ID ASC");
+    const QString byDate = QStringLiteral("TARIH ASC, SAAT ASC");
+    const QString byDueDate = QStringLiteral("VADE ASC");
+
+    define(T_Firma, firmaFields(), QStringLiteral("DONEM DESC, ID ASC"));
     {
         using namespace fld::Kategori;
-        define(T_Kategori,
-               {{ID, "ID", Int}, {KATEGORI, "KATEGORI", Text, 50}, {KAYIT, "KAYIT", Int}},
-               QStringLiteral("ID ASC"));
+        static constexpr FieldSpec fields[] = {
+            {ID, "ID", Int}, {KATEGORI, "KATEGORI", Text, 50}, {KAYIT, "KAYIT", Int}};
+        define(T_Kategori, fields, byIdAsc);
     }
-    {
-        using namespace fld::CariKart;
-        define(T_CariKart,
-               {{ID, "ID", Int},
-                {TARIH, "TARIH", Date},
-                {DURUM, "DURUM", Int},
-                {KID, "KID", Int},
-                {PBIRIM, "PBIRIM", Text, 5},
-                {KOD, "KOD", Text, 25},
-                {OKOD, "OKOD", Text, 25},
-                {UNVAN, "UNVAN", Text, 250},
-                {YETKILI, "YETKILI", Text, 50},
-                {GSM, "GSM", Text, 50},
-                {TEL, "TEL", Text, 50},
-                {FAKS, "FAKS", Text, 50},
-                {ADRES, "ADRES", Text, 250},
-                {IL, "IL", Text, 50},
-                {ILCE, "ILCE", Text, 50},
-                {VDAIRE, "VDAIRE", Text, 50},
-                {VNO, "VNO", Text, 50},
-                {EPOSTA, "EPOSTA", Text, 50},
-                {WEB, "WEB", Text, 50},
-                {LIMIT, "LIMIT", Money},
-                {RENK, "RENK", Int},
-                {STARIH, "STARIH", Date},
-                {BORC, "BORC", Money},
-                {ALACAK, "ALACAK", Money},
-                {BAKIYE, "BAKIYE", Money},
-                {NOTE, "NOTE", Int},
-                {HATIRLATMA, "HATIRLATMA", Int},
-                {XKATEGORI, "XKATEGORI", Text, 50, Calc}},
-               QStringLiteral("ID DESC"));
-        T_CariKart.setFilterCaseInsensitive(true);
-    }
-    {
-        using namespace fld::XCariKart;
-        define(X_CariKart,
-               {{ID, "ID", Int},
-                {DURUM, "DURUM", Int},
-                {KID, "KID", Int},
-                {PBIRIM, "PBIRIM", Text, 5},
-                {KOD, "KOD", Text, 25},
-                {OKOD, "OKOD", Text, 25},
-                {UNVAN, "UNVAN", Text, 250},
-                {YETKILI, "YETKILI", Text, 50},
-                {GSM, "GSM", Text, 50},
-                {RENK, "RENK", Int},
-                {STARIH, "STARIH", Date},
-                {BAKIYE, "BAKIYE", Money}},
-               QStringLiteral("ID DESC"));
-    }
-    {
-        using namespace fld::KasaKart;
-        define(T_KasaKart,
-               {{ID, "ID", Int},
-                {DURUM, "DURUM", Int},
-                {PBIRIM, "PBIRIM", Text, 5},
-                {KOD, "KOD", Text, 25},
-                {OKOD, "OKOD", Text, 25},
-                {KASAADI, "KASAADI", Text, 100},
-                {RENK, "RENK", Int},
-                {GELIR, "GELIR", Money},
-                {GIDER, "GIDER", Money},
-                {BAKIYE, "BAKIYE", Money},
-                {NOTE, "NOTE", Int}},
-               QStringLiteral("ID DESC"));
-        T_KasaKart.setFilterCaseInsensitive(true);
-    }
-    {
-        using namespace fld::XKasaKart;
-        define(X_KasaKart,
-               {{ID, "ID", Int},
-                {DURUM, "DURUM", Int},
-                {PBIRIM, "PBIRIM", Text, 5},
-                {KOD, "KOD", Text, 25},
-                {OKOD, "OKOD", Text, 25},
-                {KASAADI, "KASAADI", Text, 100},
-                {RENK, "RENK", Int},
-                {BAKIYE, "BAKIYE", Money}},
-               QStringLiteral("ID DESC"));
-    }
-    {
-        using namespace fld::BankaKart;
-        define(T_BankaKart,
-               {{ID, "ID", Int},
-                {DURUM, "DURUM", Int},
-                {PBIRIM, "PBIRIM", Text, 5},
-                {KOD, "KOD", Text, 25},
-                {OKOD, "OKOD", Text, 25},
-                {BANKAADI, "BANKAADI", Text, 100},
-                {HESAPADI, "HESAPADI", Text, 100},
-                {IBAN, "IBAN", Text, 50},
-                {RENK, "RENK", Int},
-                {GELIR, "GELIR", Money},
-                {GIDER, "GIDER", Money},
-                {BAKIYE, "BAKIYE", Money},
-                {NOTE, "NOTE", Int}},
-               QStringLiteral("ID DESC"));
-        T_BankaKart.setFilterCaseInsensitive(true);
-    }
-    {
-        using namespace fld::XBankaKart;
-        define(X_BankaKart,
-               {{ID, "ID", Int},
-                {DURUM, "DURUM", Int},
-                {PBIRIM, "PBIRIM", Text, 5},
-                {KOD, "KOD", Text, 25},
-                {OKOD, "OKOD", Text, 25},
-                {BANKAADI, "BANKAADI", Text, 100},
-                {HESAPADI, "HESAPADI", Text, 100},
-                {IBAN, "IBAN", Text, 50},
-                {RENK, "RENK", Int},
-                {BAKIYE, "BAKIYE", Money}},
-               QStringLiteral("ID DESC"));
-    }
-    {
-        using namespace fld::Cari;
-        define(T_Cari,
-               {{ID, "ID", Int},
-                {CID, "CID", Int},
-                {KID, "KID", Int},
-                {BID, "BID", Int},
-                {TARIH, "TARIH", Date},
-                {SAAT, "SAAT", Time},
-                {KOD, "KOD", Text, 25},
-                {OKOD, "OKOD", Text, 25},
-                {TUR, "TUR", Text, 1},
-                {ACIKLAMA, "ACIKLAMA", Text, 250},
-                {MIKTAR, "MIKTAR", Money},
-                {BFIYAT, "BFIYAT", Money},
-                {RENK, "RENK", Int},
-                {BORC, "BORC", Money},
-                {ALACAK, "ALACAK", Money},
-                {NOTE, "NOTE", Int},
-                {XTUTAR, "XTUTAR", Money, 0, Calc},
-                {XBAKIYE, "XBAKIYE", Money, 0, Calc},
-                {XTUR, "XTUR", Text, 25, Calc},
-                {XACIKLAMA, "XACIKLAMA", Text, 250, Calc}},
-               QStringLiteral("TARIH ASC, SAAT ASC"));
-        T_Cari.setFilterCaseInsensitive(true);
-    }
+    define(T_CariKart, cariKartFields(), byIdDesc);
+    T_CariKart.setFilterCaseInsensitive(true);
+    define(T_KasaKart, kasaKartFields(), byIdDesc);
+    T_KasaKart.setFilterCaseInsensitive(true);
+    define(T_BankaKart, bankaKartFields(), byIdDesc);
+    T_BankaKart.setFilterCaseInsensitive(true);
+    define(T_Cari, cariFields(), byDate);
+    T_Cari.setFilterCaseInsensitive(true);
     for (RecordTable* table : {&T_Kasa, &T_Banka}) {
-        using namespace fld::KasaBanka;
-        define(*table,
-               {{ID, "ID", Int},
-                {CID, "CID", Int},
-                {KID, "KID", Int},
-                {BID, "BID", Int},
-                {TARIH, "TARIH", Date},
-                {SAAT, "SAAT", Time},
-                {KOD, "KOD", Text, 25},
-                {OKOD, "OKOD", Text, 25},
-                {TUR, "TUR", Text, 1},
-                {ACIKLAMA, "ACIKLAMA", Text, 250},
-                {RENK, "RENK", Int},
-                {GELIR, "GELIR", Money},
-                {GIDER, "GIDER", Money},
-                {NOTE, "NOTE", Int},
-                {XTUTAR, "XTUTAR", Money, 0, Calc},
-                {XBAKIYE, "XBAKIYE", Money, 0, Calc},
-                {XTUR, "XTUR", Text, 25, Calc},
-                {XACIKLAMA, "XACIKLAMA", Text, 250, Calc}},
-               QStringLiteral("TARIH ASC, SAAT ASC"));
+        define(*table, kasaBankaFields(), byDate);
         table->setFilterCaseInsensitive(true);
     }
-    {
-        using namespace fld::Hatirlatma;
-        define(T_Hatirlatma,
-               {{ID, "ID", Int},
-                {CID, "CID", Int},
-                {DURUM, "DURUM", Int},
-                {TARIH, "TARIH", Date},
-                {SAAT, "SAAT", Time},
-                {VADE, "VADE", Date},
-                {TUR, "TUR", Text, 1},
-                {ACIKLAMA, "ACIKLAMA", Text, 250},
-                {UNVAN, "UNVAN", Text, 250},
-                {GSM, "GSM", Text, 50},
-                {TUTAR, "TUTAR", Money},
-                {RENK, "RENK", Int},
-                {TAKSIT, "TAKSIT", Int},
-                {TAKSITTOP, "TAKSITTOP", Int},
-                {TAKSITID, "TAKSITID", Int},
-                {CARIDID, "CARIDID", Int},
-                {TODID, "TODID", Int},
-                {PBIRIM, "PBIRIM", Text, 5},
-                {XTUR, "XTUR", Text, 25, Calc},
-                {XTAKSIT, "XTAKSIT", Text, 10, Calc},
-                {XDURUM, "XDURUM", Text, 50, Calc},
-                {XGUN, "XGUN", Int, 0, Calc}},
-               QStringLiteral("VADE ASC"));
-    }
-    {
-        using namespace fld::XHatirlatma;
-        define(X_Hatirlatma,
-               {{ID, "ID", Int},
-                {CID, "CID", Int},
-                {DURUM, "DURUM", Int},
-                {TARIH, "TARIH", Date},
-                {SAAT, "SAAT", Time},
-                {VADE, "VADE", Date},
-                {TUR, "TUR", Text, 1},
-                {ACIKLAMA, "ACIKLAMA", Text, 250},
-                {UNVAN, "UNVAN", Text, 250},
-                {TUTAR, "TUTAR", Money},
-                {RENK, "RENK", Int},
-                {TAKSIT, "TAKSIT", Int},
-                {TAKSITTOP, "TAKSITTOP", Int},
-                {TAKSITID, "TAKSITID", Int},
-                {CARIDID, "CARIDID", Int},
-                {TODID, "TODID", Int},
-                {PBIRIM, "PBIRIM", Text, 5},
-                {XTUR, "XTUR", Text, 25, Calc},
-                {XTAKSIT, "XTAKSIT", Text, 10, Calc},
-                {XDURUM, "XDURUM", Text, 50, Calc},
-                {XGUN, "XGUN", Int, 0, Calc}},
-               QStringLiteral("VADE ASC"));
-    }
-    {
-        using namespace fld::RaporCari;
-        define(T_RaporCari,
-               {{ID, "ID", Int},
-                {CID, "CID", Int},
-                {KID, "KID", Int},
-                {BID, "BID", Int},
-                {TARIH, "TARIH", Date},
-                {SAAT, "SAAT", Time},
-                {KOD, "KOD", Text, 25},
-                {OKOD, "OKOD", Text, 25},
-                {TUR, "TUR", Text, 1},
-                {CKID, "CKID", Int},
-                {UNVAN, "UNVAN", Text, 250},
-                {ACIKLAMA, "ACIKLAMA", Text, 250},
-                {MIKTAR, "MIKTAR", Money},
-                {BFIYAT, "BFIYAT", Money},
-                {RENK, "RENK", Int},
-                {BORC, "BORC", Money},
-                {ALACAK, "ALACAK", Money},
-                {PBIRIM, "PBIRIM", Text, 5},
-                {NOTE, "NOTE", Int},
-                {XTUR, "XTUR", Text, 25, Calc},
-                {XACIKLAMA, "XACIKLAMA", Text, 250, Calc}},
-               QStringLiteral("TARIH ASC, SAAT ASC"));
-        T_RaporCari.setDisplayFormat(MIKTAR, QStringLiteral("##,###.###"));
-    }
+    define(T_Hatirlatma, hatirlatmaFields(), byDueDate);
+    define(T_RaporCari, raporCariFields(), byDate);
+    T_RaporCari.setDisplayFormat(fld::RaporCari::MIKTAR, QStringLiteral("##,###.###"));
     {
         using namespace fld::FormData;
-        define(T_FormData, {{ID, "ID", Int}, {DEP, "DEP", Text, 3}, {DATA, "DATA", Text, 250}},
-               QStringLiteral("ID DESC"));
+        static constexpr FieldSpec fields[] = {
+            {ID, "ID", Int}, {DEP, "DEP", Text, 3}, {DATA, "DATA", Text, 250}};
+        define(T_FormData, fields, byIdDesc);
         T_FormData.setFilterCaseInsensitive(true);
     }
     {
         using namespace fld::Grafik;
-        define(T_Grafik, {{YIL, "YIL", Int}, {AY, "AY", Int}, {BAKIYE, "BAKIYE", Money}});
+        static constexpr FieldSpec fields[] = {
+            {YIL, "YIL", Int}, {AY, "AY", Int}, {BAKIYE, "BAKIYE", Money}};
+        define(T_Grafik, fields);
     }
     {
         using namespace fld::Notlar;
-        define(T_Notlar, {{ID, "ID", Int}, {DEPID, "DEPID", Int}, {DEP, "DEP", Text, 2}},
-               QStringLiteral("ID ASC"));
+        static constexpr FieldSpec fields[] = {
+            {ID, "ID", Int}, {DEPID, "DEPID", Int}, {DEP, "DEP", Text, 2}};
+        define(T_Notlar, fields, byIdAsc);
+    }
+    define(T_Rapor, raporFields(), byIdAsc);
+
+    // The picker copies.
+    // clang-format off
+    {
+        using namespace fld::XCariKart;
+        defineCopy(X_CariKart, cariKartFields(), byIdDesc, {
+            {ID, "ID"}, {DURUM, "DURUM"}, {KID, "KID"}, {PBIRIM, "PBIRIM"}, {KOD, "KOD"},
+            {OKOD, "OKOD"}, {UNVAN, "UNVAN"}, {YETKILI, "YETKILI"}, {GSM, "GSM"},
+            {RENK, "RENK"}, {STARIH, "STARIH"}, {BAKIYE, "BAKIYE"}});
     }
     {
-        using namespace fld::Rapor;
-        define(T_Rapor,
-               {{ID, "ID", Int},
-                {RAPOR, "RAPOR", Text, 25},
-                {SIZE, "SIZE", Text, 5},
-                {XML, "XML", Memo},
-                {DATA, "DATA", Blob}},
-               QStringLiteral("ID ASC"));
+        using namespace fld::XKasaKart;
+        defineCopy(X_KasaKart, kasaKartFields(), byIdDesc, {
+            {ID, "ID"}, {DURUM, "DURUM"}, {PBIRIM, "PBIRIM"}, {KOD, "KOD"}, {OKOD, "OKOD"},
+            {KASAADI, "KASAADI"}, {RENK, "RENK"}, {BAKIYE, "BAKIYE"}});
     }
+    {
+        using namespace fld::XBankaKart;
+        defineCopy(X_BankaKart, bankaKartFields(), byIdDesc, {
+            {ID, "ID"}, {DURUM, "DURUM"}, {PBIRIM, "PBIRIM"}, {KOD, "KOD"}, {OKOD, "OKOD"},
+            {BANKAADI, "BANKAADI"}, {HESAPADI, "HESAPADI"}, {IBAN, "IBAN"}, {RENK, "RENK"},
+            {BAKIYE, "BAKIYE"}});
+    }
+    {
+        // Every field but GSM.
+        using namespace fld::XHatirlatma;
+        defineCopy(X_Hatirlatma, hatirlatmaFields(), byDueDate, {
+            {ID, "ID"}, {CID, "CID"}, {DURUM, "DURUM"}, {TARIH, "TARIH"}, {SAAT, "SAAT"},
+            {VADE, "VADE"}, {TUR, "TUR"}, {ACIKLAMA, "ACIKLAMA"}, {UNVAN, "UNVAN"},
+            {TUTAR, "TUTAR"}, {RENK, "RENK"}, {TAKSIT, "TAKSIT"}, {TAKSITTOP, "TAKSITTOP"},
+            {TAKSITID, "TAKSITID"}, {CARIDID, "CARIDID"}, {TODID, "TODID"}, {PBIRIM, "PBIRIM"},
+            {XTUR, "XTUR"}, {XTAKSIT, "XTAKSIT"}, {XDURUM, "XDURUM"}, {XGUN, "XGUN"}});
+    }
+    // clang-format on
 }
 
 void TDM::setupTables() {
