@@ -40,10 +40,16 @@ const QString DateOrder = QStringLiteral("TARIH ASC, SAAT ASC");
 // Runs of text fields are copied by number: the reply and the table keep them in one order.
 static_assert(fld::Firma::DOVIZ == 3 && fld::Firma::WEB == 15);
 static_assert(fld::CariKart::PBIRIM == 4 && fld::CariKart::WEB == 18);
-static_assert(fld::KasaKart::PBIRIM == 2 && fld::KasaKart::KASAADI == 5);
-static_assert(fld::XKasaKart::PBIRIM == 2 && fld::XKasaKart::KASAADI == 5);
-static_assert(fld::BankaKart::PBIRIM == 2 && fld::BankaKart::IBAN == 7);
-static_assert(fld::XBankaKart::PBIRIM == 2 && fld::XBankaKart::IBAN == 7);
+// The cash and bank card replies: ID, DURUM, the texts, RENK, GELIR, GIDER.
+static_assert(fld::KasaKart::ID == 0 && fld::KasaKart::DURUM == 1 && fld::KasaKart::PBIRIM == 2 &&
+              fld::KasaKart::KASAADI == 5 && fld::KasaKart::RENK == 6 && fld::KasaKart::GIDER == 8);
+static_assert(fld::XKasaKart::ID == 0 && fld::XKasaKart::DURUM == 1 &&
+              fld::XKasaKart::PBIRIM == 2 && fld::XKasaKart::KASAADI == 5);
+static_assert(fld::BankaKart::ID == 0 && fld::BankaKart::DURUM == 1 &&
+              fld::BankaKart::PBIRIM == 2 && fld::BankaKart::IBAN == 7 &&
+              fld::BankaKart::RENK == 8 && fld::BankaKart::GIDER == 10);
+static_assert(fld::XBankaKart::ID == 0 && fld::XBankaKart::DURUM == 1 &&
+              fld::XBankaKart::PBIRIM == 2 && fld::XBankaKart::IBAN == 7);
 
 Amount amountOf(QStringView text) {
     return velor::data::AmountValue(text);
@@ -131,6 +137,86 @@ constexpr MovementSides BankaMovementSides{u"UVC", u"PRD"};
 
 constexpr std::u16string_view DebitTypes = u"BOPRX";
 constexpr std::u16string_view CreditTypes = u"ATUVY";
+
+// Leaves the row count of a table in a TDM counter when a loader ends, however it ends.
+struct CountOnExit {
+    int& count;
+    const RecordTable& table;
+    ~CountOnExit() { count = table.totalCount(); }
+};
+
+// The cash box and bank account card lists differ only in their tables and field numbers.
+// Both replies give the fields in the table's order up to GIDER, and the picker copy keeps
+// the texts at the same numbers.
+struct CashCardFields {
+    int lastText; // the texts run from PBIRIM to this field
+    int renk;
+    int gelir;
+    int gider;
+    int bakiye;
+    int note;
+    int copyRenk;
+    int copyBakiye;
+};
+
+constexpr CashCardFields KasaCardFields{
+    fld::KasaKart::KASAADI, fld::KasaKart::RENK, fld::KasaKart::GELIR, fld::KasaKart::GIDER,
+    fld::KasaKart::BAKIYE,  fld::KasaKart::NOTE, fld::XKasaKart::RENK, fld::XKasaKart::BAKIYE};
+constexpr CashCardFields BankaCardFields{
+    fld::BankaKart::IBAN,   fld::BankaKart::RENK, fld::BankaKart::GELIR, fld::BankaKart::GIDER,
+    fld::BankaKart::BAKIYE, fld::BankaKart::NOTE, fld::XBankaKart::RENK, fld::XBankaKart::BAKIYE};
+
+struct CashCardTables {
+    RecordTable& cards;
+    RecordTable& copies;
+    velor::data::IdIndex& index;
+    int& count;
+    QStringView noteKind;
+};
+
+void fillCashCards(const CashCardTables& t, const CashCardFields& n, const RecordTable& notes,
+                   QStringView reply) {
+    constexpr int ID = 0;
+    constexpr int DURUM = 1;
+    constexpr int PBIRIM = 2;
+    ListReader reader(reply);
+    const std::unordered_set<int> noted = notedRecords(notes, t.noteKind);
+    FillScope scope(t.cards, QStringLiteral("ID DESC"), true);
+    FillScope copyScope(t.copies, QStringLiteral("ID DESC"), false);
+    t.index.invalidate();
+    const CountOnExit count{t.count, t.cards};
+    BulkLoader load = t.cards.bulkLoad(std::size_t(reader.rowCount()));
+    BulkLoader copy = t.copies.bulkLoad(std::size_t(reader.rowCount()));
+    readRows(reader, PumpEvery, [&](const RowFields& f) {
+        const int id = IdValue(f[ID]);
+        const int durum = StrictInt(f[DURUM]);
+        const int renk = StrictInt(f[n.renk]);
+        const Amount gelir = amountOf(f[n.gelir]);
+        const Amount gider = amountOf(f[n.gider]);
+        const Amount bakiye = gelir - gider;
+
+        load.beginRow();
+        load.setInteger(ID, id);
+        load.setInteger(DURUM, durum);
+        for (int i = PBIRIM; i <= n.lastText; ++i)
+            load.setText(i, f[i]);
+        load.setInteger(n.renk, renk);
+        load.setAmount(n.gelir, gelir);
+        load.setAmount(n.gider, gider);
+        load.setAmount(n.bakiye, bakiye);
+        load.setInteger(n.note, noted.count(id) ? 1 : 0);
+        load.endRow();
+
+        copy.beginRow();
+        copy.setInteger(ID, id);
+        copy.setInteger(DURUM, durum);
+        for (int i = PBIRIM; i <= n.lastText; ++i)
+            copy.setText(i, f[i]);
+        copy.setInteger(n.copyRenk, renk);
+        copy.setAmount(n.copyBakiye, bakiye);
+        copy.endRow();
+    });
+}
 
 // ---- colour marks ----
 
@@ -436,10 +522,7 @@ void TDM::FillCariCards(QStringView reply, const QString& order) {
         FillScope scope(T_CariKart, order, true);
         FillScope copyScope(X_CariKart, QStringLiteral("ID DESC"), false);
         m_cariCardIndex.invalidate();
-        struct CountOnExit {
-            TDM& dm;
-            ~CountOnExit() { dm.CariCardCount = dm.T_CariKart.totalCount(); }
-        } count{*this};
+        const CountOnExit count{CariCardCount, T_CariKart};
         BulkLoader load = T_CariKart.bulkLoad(std::size_t(reader.rowCount()));
         BulkLoader copy = X_CariKart.bulkLoad(std::size_t(reader.rowCount()));
         readRows(reader, PumpEveryCard, [&](const RowFields& f) {
@@ -538,48 +621,8 @@ bool TDM::LoadKasaCards() {
 }
 
 void TDM::FillKasaCards(QStringView reply) {
-    namespace F = fld::KasaKart;
-    namespace X = fld::XKasaKart;
-    ListReader reader(reply);
-    const std::unordered_set<int> noted = notedRecords(T_Notlar, u"KK");
-    FillScope scope(T_KasaKart, QStringLiteral("ID DESC"), true);
-    FillScope copyScope(X_KasaKart, QStringLiteral("ID DESC"), false);
-    m_kasaCardIndex.invalidate();
-    struct CountOnExit {
-        TDM& dm;
-        ~CountOnExit() { dm.KasaCardCount = dm.T_KasaKart.totalCount(); }
-    } count{*this};
-    BulkLoader load = T_KasaKart.bulkLoad(std::size_t(reader.rowCount()));
-    BulkLoader copy = X_KasaKart.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, PumpEvery, [&](const RowFields& f) {
-        const int id = IdValue(f[0]);
-        const int durum = StrictInt(f[1]);
-        const int renk = StrictInt(f[6]);
-        const Amount gelir = amountOf(f[7]);
-        const Amount gider = amountOf(f[8]);
-        const Amount bakiye = gelir - gider;
-
-        load.beginRow();
-        load.setInteger(F::ID, id);
-        load.setInteger(F::DURUM, durum);
-        for (int i = F::PBIRIM; i <= F::KASAADI; ++i)
-            load.setText(i, f[i]);
-        load.setInteger(F::RENK, renk);
-        load.setAmount(F::GELIR, gelir);
-        load.setAmount(F::GIDER, gider);
-        load.setAmount(F::BAKIYE, bakiye);
-        load.setInteger(F::NOTE, noted.count(id) ? 1 : 0);
-        load.endRow();
-
-        copy.beginRow();
-        copy.setInteger(X::ID, id);
-        copy.setInteger(X::DURUM, durum);
-        for (int i = X::PBIRIM; i <= X::KASAADI; ++i)
-            copy.setText(i, f[i]);
-        copy.setInteger(X::RENK, renk);
-        copy.setAmount(X::BAKIYE, bakiye);
-        copy.endRow();
-    });
+    fillCashCards({T_KasaKart, X_KasaKart, m_kasaCardIndex, KasaCardCount, u"KK"}, KasaCardFields,
+                  T_Notlar, reply);
 }
 
 bool TDM::LoadBankaCards() {
@@ -591,48 +634,8 @@ bool TDM::LoadBankaCards() {
 }
 
 void TDM::FillBankaCards(QStringView reply) {
-    namespace F = fld::BankaKart;
-    namespace X = fld::XBankaKart;
-    ListReader reader(reply);
-    const std::unordered_set<int> noted = notedRecords(T_Notlar, u"BK");
-    FillScope scope(T_BankaKart, QStringLiteral("ID DESC"), true);
-    FillScope copyScope(X_BankaKart, QStringLiteral("ID DESC"), false);
-    m_bankaCardIndex.invalidate();
-    struct CountOnExit {
-        TDM& dm;
-        ~CountOnExit() { dm.BankaCardCount = dm.T_BankaKart.totalCount(); }
-    } count{*this};
-    BulkLoader load = T_BankaKart.bulkLoad(std::size_t(reader.rowCount()));
-    BulkLoader copy = X_BankaKart.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, PumpEvery, [&](const RowFields& f) {
-        const int id = IdValue(f[0]);
-        const int durum = StrictInt(f[1]);
-        const int renk = StrictInt(f[8]);
-        const Amount gelir = amountOf(f[9]);
-        const Amount gider = amountOf(f[10]);
-        const Amount bakiye = gelir - gider;
-
-        load.beginRow();
-        load.setInteger(F::ID, id);
-        load.setInteger(F::DURUM, durum);
-        for (int i = F::PBIRIM; i <= F::IBAN; ++i)
-            load.setText(i, f[i]);
-        load.setInteger(F::RENK, renk);
-        load.setAmount(F::GELIR, gelir);
-        load.setAmount(F::GIDER, gider);
-        load.setAmount(F::BAKIYE, bakiye);
-        load.setInteger(F::NOTE, noted.count(id) ? 1 : 0);
-        load.endRow();
-
-        copy.beginRow();
-        copy.setInteger(X::ID, id);
-        copy.setInteger(X::DURUM, durum);
-        for (int i = X::PBIRIM; i <= X::IBAN; ++i)
-            copy.setText(i, f[i]);
-        copy.setInteger(X::RENK, renk);
-        copy.setAmount(X::BAKIYE, bakiye);
-        copy.endRow();
-    });
+    fillCashCards({T_BankaKart, X_BankaKart, m_bankaCardIndex, BankaCardCount, u"BK"},
+                  BankaCardFields, T_Notlar, reply);
 }
 
 // ---------------------------------------------------------------- movements
@@ -652,10 +655,7 @@ void TDM::FillCariMovements(QStringView reply) {
     ListReader reader(reply);
     const std::unordered_set<int> noted = notedRecords(T_Notlar, u"DH");
     FillScope scope(T_Cari, DateOrder, true);
-    struct CountOnExit {
-        TDM& dm;
-        ~CountOnExit() { dm.CariMovementCount = dm.T_Cari.totalCount(); }
-    } count{*this};
+    const CountOnExit count{CariMovementCount, T_Cari};
     BulkLoader load = T_Cari.bulkLoad(std::size_t(reader.rowCount()));
     readRows(reader, PumpEvery, [&](const RowFields& f) {
         const int id = IdValue(f[0]);
