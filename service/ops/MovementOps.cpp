@@ -200,41 +200,36 @@ QByteArray listCariMovements(CallContext& ctx) {
     return cariRows(st);
 }
 
-QByteArray listKasaMovements(CallContext& ctx) {
-    const std::int64_t kid = ctx.params.id("kid");
-    RequireOwned(ctx, Owned::KasaCard, kid);
-    Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS "WHERE kid = ? ORDER BY tarih, id");
-    st.bind(1, kid);
+// The cash box and bank account lists differ in the card's parameter, kind and column.
+struct CashCard {
+    const char* key;
+    Owned owned;
+    const char* allSql;
+    const char* betweenSql;
+};
+
+constexpr CashCard KasaCard{
+    "kid", Owned::KasaCard, VELOR_MOVEMENT_COLUMNS "WHERE kid = ? ORDER BY tarih, id",
+    VELOR_MOVEMENT_COLUMNS "WHERE kid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id"};
+constexpr CashCard BankaCard{
+    "bid", Owned::BankaCard, VELOR_MOVEMENT_COLUMNS "WHERE bid = ? ORDER BY tarih, id",
+    VELOR_MOVEMENT_COLUMNS "WHERE bid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id"};
+
+template <const CashCard& card> QByteArray listCashMovements(CallContext& ctx) {
+    const std::int64_t id = ctx.params.id(card.key);
+    RequireOwned(ctx, card.owned, id);
+    Statement st = ctx.db.prepare(card.allSql);
+    st.bind(1, id);
     return cashRows(st);
 }
 
-QByteArray listKasaMovementsBetween(CallContext& ctx) {
+template <const CashCard& card> QByteArray listCashMovementsBetween(CallContext& ctx) {
     const std::int64_t first = ctx.params.integer("ilktarih");
     const std::int64_t last = ctx.params.integer("sontarih");
-    const std::int64_t kid = ctx.params.id("kid");
-    RequireOwned(ctx, Owned::KasaCard, kid);
-    Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS
-                                  "WHERE kid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id");
-    st.bind(1, kid).bind(2, first).bind(3, last);
-    return cashRows(st);
-}
-
-QByteArray listBankaMovements(CallContext& ctx) {
-    const std::int64_t bid = ctx.params.id("bid");
-    RequireOwned(ctx, Owned::BankaCard, bid);
-    Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS "WHERE bid = ? ORDER BY tarih, id");
-    st.bind(1, bid);
-    return cashRows(st);
-}
-
-QByteArray listBankaMovementsBetween(CallContext& ctx) {
-    const std::int64_t first = ctx.params.integer("ilktarih");
-    const std::int64_t last = ctx.params.integer("sontarih");
-    const std::int64_t bid = ctx.params.id("bid");
-    RequireOwned(ctx, Owned::BankaCard, bid);
-    Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS
-                                  "WHERE bid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id");
-    st.bind(1, bid).bind(2, first).bind(3, last);
+    const std::int64_t id = ctx.params.id(card.key);
+    RequireOwned(ctx, card.owned, id);
+    Statement st = ctx.db.prepare(card.betweenSql);
+    st.bind(1, id).bind(2, first).bind(3, last);
     return cashRows(st);
 }
 
@@ -262,10 +257,12 @@ void AddMovementOperations(OperationTable& table) {
     table.push_back({"velor.add_set_data", Access::CompanyWrite, saveMovement});
     table.push_back({"velor.set_data_renk", Access::CompanyWrite, setMovementColour});
     table.push_back({"velor.get_cari_data", Access::Company, listCariMovements});
-    table.push_back({"velor.get_kasa_data", Access::Company, listKasaMovements});
-    table.push_back({"velor.get_kasa_data_ara", Access::Company, listKasaMovementsBetween});
-    table.push_back({"velor.get_banka_data", Access::Company, listBankaMovements});
-    table.push_back({"velor.get_banka_data_ara", Access::Company, listBankaMovementsBetween});
+    table.push_back({"velor.get_kasa_data", Access::Company, listCashMovements<KasaCard>});
+    table.push_back(
+        {"velor.get_kasa_data_ara", Access::Company, listCashMovementsBetween<KasaCard>});
+    table.push_back({"velor.get_banka_data", Access::Company, listCashMovements<BankaCard>});
+    table.push_back(
+        {"velor.get_banka_data_ara", Access::Company, listCashMovementsBetween<BankaCard>});
 }
 
 } // namespace velor::service
