@@ -48,7 +48,7 @@ private:
     void pageFinished(QNetworkReply* reply);
     void showFailure();
 
-    QNetworkAccessManager* m_network = nullptr; // child
+    QNetworkAccessManager* m_network = nullptr;  // child
     velor::shell::NewsBrowser* m_news = nullptr; // Browser
     QPointer<QNetworkReply> m_page;
     QUrl m_pageUrl;

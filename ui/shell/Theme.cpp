@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QWidget>
 
 namespace velor::shell {
 
@@ -187,6 +188,16 @@ QString ShellStyleSheet(bool dark, int colour) {
              .arg(rgb(red));
     s += QStringLiteral("#VersionLabel { color: %1; font-size: 11px; }").arg(rgb(muted));
     return s;
+}
+
+// ---- skin variants in force (theme window) ----
+
+SkinVariants CurrentSkinVariants(const QWidget* mainWindow) {
+    const bool maximized =
+        mainWindow && (mainWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    const bool dark = velor::widgets::DarkLook();
+    return {FrameSkinVariant(dark, maximized),
+            ControlSkinVariant(dark, velor::widgets::LookAccent())};
 }
 
 } // namespace velor::shell

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTime>
 
+class QWidget;
+
 namespace velor::core {
 class IniFile;
 }
@@ -49,5 +51,15 @@ const velor::widgets::ThemePalette& ThemeColours();
 
 // The main window's own sheet (title bar, left column, sign-in card) for a look and accent.
 QString ShellStyleSheet(bool dark, int colour);
+
+// ---- skin variants in force (theme window) ----
+
+struct SkinVariants {
+    int frame = 0;   // FrameSkinVariant
+    int control = 0; // ControlSkinVariant
+};
+// The variants of the look applied last, for a main window in its current state (maximized
+// or not).
+SkinVariants CurrentSkinVariants(const QWidget* mainWindow);
 
 } // namespace velor::shell

@@ -197,7 +197,10 @@ class AyarlarServiceTest : public velor::test::SignedInMainWindowTest {
 protected:
     void SetUp() override {
         SignedInMainWindowTest::SetUp();
+        // As the main window opens the company: the notes index first.
         ASSERT_TRUE(m_dm->LoadCompanies());
+        ASSERT_TRUE(m_dm->LoadNotes());
+        ASSERT_TRUE(m_dm->LoadReminders());
         ASSERT_TRUE(m_dm->LoadCategories());
         ASSERT_TRUE(m_dm->LoadCariCards(m_main->Settings.Sirala));
         m_window = new Tfrm_Ayarlar(m_main.get());

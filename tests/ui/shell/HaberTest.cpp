@@ -55,6 +55,7 @@ protected:
             ++m_imageRequests;
             res.set_content(png, "image/png");
         });
+        m_http.set_keep_alive_max_count(1); // no idle connection holds up stop()
         m_port = m_http.bind_to_any_port("127.0.0.1");
         ASSERT_GT(m_port, 0);
         m_thread = std::thread([this] { m_http.listen_after_bind(); });

@@ -95,6 +95,30 @@ TEST_F(TemaTest, WindowShowsTheChoiceInForce) {
     EXPECT_FALSE(window->ColourButtons[0]->isChecked());
 }
 
+// Guards against the frame staying in its normal variant while maximized, or the controls
+// missing the dark offset of four.
+TEST_F(TemaTest, DarkWithColourTwoMaximizedGivesFrameThreeAndControlsSix) {
+    m_main->ApplyTheme(1, 0, false);
+    m_main->showMaximized();
+    auto* window = new Tfrm_Tema(m_main.get());
+    window->show();
+    window->ModeButtons[2]->click();
+    window->ColourButtons[2]->click();
+    velor::shell::SkinVariants variants = velor::shell::CurrentSkinVariants(m_main.get());
+    EXPECT_EQ(variants.frame, 3);
+    EXPECT_EQ(variants.control, 6);
+    window->OnaylaButton->click();
+
+    m_main->showNormal();
+    variants = velor::shell::CurrentSkinVariants(m_main.get());
+    EXPECT_EQ(variants.frame, 2);
+    EXPECT_EQ(variants.control, 6);
+    m_main->ApplyTheme(1, 3, false);
+    variants = velor::shell::CurrentSkinVariants(m_main.get());
+    EXPECT_EQ(variants.frame, 0);
+    EXPECT_EQ(variants.control, 3);
+}
+
 // Guards against "Kapat" keeping a colour tried in the window, in the program or in
 // Setting.ini, and against Esc and "Onayla" undoing a choice.
 TEST_F(TemaTest, KapatRestoresAndSavesTheRememberedChoice) {
