@@ -115,6 +115,57 @@ template <class Fill> void readRows(ListReader& reader, int pumpEvery, Fill&& fi
     }
 }
 
+// Posts a list request and, when it succeeds, reads the reply.
+template <class Fill> bool postAndFill(TDM& dm, const QString& body, Fill&& fill) {
+    QString reply;
+    if (!dm.PostRequest(body, reply))
+        return false;
+    fill(reply);
+    return true;
+}
+
+// Every movement list row starts with ID, CID, KID, BID, the time, KOD, OKOD and TUR, and
+// the movement tables keep these at the same numbers.
+namespace M = fld::KasaBanka;
+static_assert(M::ID == 0 && M::CID == 1 && M::KID == 2 && M::BID == 3 && M::TARIH == 4 &&
+              M::SAAT == 5 && M::KOD == 6 && M::OKOD == 7 && M::TUR == 8);
+static_assert(fld::Cari::ID == 0 && fld::Cari::CID == 1 && fld::Cari::KID == 2 &&
+              fld::Cari::BID == 3 && fld::Cari::TARIH == 4 && fld::Cari::SAAT == 5 &&
+              fld::Cari::KOD == 6 && fld::Cari::OKOD == 7 && fld::Cari::TUR == 8);
+static_assert(fld::RaporCari::ID == 0 && fld::RaporCari::CID == 1 && fld::RaporCari::KID == 2 &&
+              fld::RaporCari::BID == 3 && fld::RaporCari::TARIH == 4 && fld::RaporCari::SAAT == 5 &&
+              fld::RaporCari::KOD == 6 && fld::RaporCari::OKOD == 7 && fld::RaporCari::TUR == 8);
+
+struct MovementHead {
+    // The conversions; they come before a row is begun.
+    explicit MovementHead(const RowFields& f)
+        : id(IdValue(f[0]))
+        , cid(StrictInt(f[1]))
+        , kid(StrictInt(f[2]))
+        , bid(StrictInt(f[3])) {
+        readWhen(f[4], tarih, saat);
+    }
+
+    void write(BulkLoader& load, const RowFields& f) const {
+        load.setInteger(M::ID, id);
+        load.setInteger(M::CID, cid);
+        load.setInteger(M::KID, kid);
+        load.setInteger(M::BID, bid);
+        load.setDate(M::TARIH, tarih);
+        load.setTime(M::SAAT, saat);
+        load.setText(M::KOD, f[5]);
+        load.setText(M::OKOD, f[6]);
+        load.setText(M::TUR, f[7]);
+    }
+
+    int id;
+    int cid;
+    int kid;
+    int bid;
+    QDate tarih;
+    QTime saat;
+};
+
 // The DEPID values of the notes of one record kind.
 std::unordered_set<int> notedRecords(const RecordTable& notes, QStringView kind) {
     std::unordered_set<int> ids;
@@ -267,16 +318,19 @@ QString dayEnd(const QDate& day) {
     return QString::number(ToUnixSeconds(QDateTime(day, QTime(23, 59, 59))));
 }
 
+// From the start of firstDay to the end of lastDay.
+QString period(const QDate& firstDay, const QDate& lastDay) {
+    return QStringLiteral("&ilktarih=") + dayStart(firstDay) + QStringLiteral("&sontarih=") +
+           dayEnd(lastDay);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- companies, small lists
 
 bool TDM::LoadCompanies() {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=firma.get_firma"), reply))
-        return false;
-    FillCompanies(reply);
-    return true;
+    return postAndFill(*this, QStringLiteral("islem=firma.get_firma"),
+                       [this](QStringView reply) { FillCompanies(reply); });
 }
 
 void TDM::FillCompanies(QStringView reply) {
@@ -321,12 +375,9 @@ bool TDM::LoadCompanyLogo(int companyId) {
 
 bool TDM::LoadNotes() {
     const int companyId = T_Firma.current().integer(fld::Firma::ID);
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_not_list&fid=") + QString::number(companyId),
-                     reply))
-        return false;
-    FillNotes(reply);
-    return true;
+    return postAndFill(*this,
+                       QStringLiteral("islem=velor.get_not_list&fid=") + QString::number(companyId),
+                       [this](QStringView reply) { FillNotes(reply); });
 }
 
 void TDM::FillNotes(QStringView reply) {
@@ -345,11 +396,8 @@ void TDM::FillNotes(QStringView reply) {
 }
 
 bool TDM::LoadCategories() {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_kategori"), reply))
-        return false;
-    FillCategories(reply);
-    return true;
+    return postAndFill(*this, QStringLiteral("islem=velor.get_kategori"),
+                       [this](QStringView reply) { FillCategories(reply); });
 }
 
 void TDM::FillCategories(QStringView reply) {
@@ -366,11 +414,8 @@ void TDM::FillCategories(QStringView reply) {
 }
 
 bool TDM::LoadQuickTexts() {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_form_data"), reply))
-        return false;
-    FillQuickTexts(reply);
-    return true;
+    return postAndFill(*this, QStringLiteral("islem=velor.get_form_data"),
+                       [this](QStringView reply) { FillQuickTexts(reply); });
 }
 
 void TDM::FillQuickTexts(QStringView reply) {
@@ -388,11 +433,8 @@ void TDM::FillQuickTexts(QStringView reply) {
 }
 
 bool TDM::LoadReportTemplates() {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_rapor"), reply))
-        return false;
-    FillReportTemplates(reply);
-    return true;
+    return postAndFill(*this, QStringLiteral("islem=velor.get_rapor"),
+                       [this](QStringView reply) { FillReportTemplates(reply); });
 }
 
 void TDM::FillReportTemplates(QStringView reply) {
@@ -414,11 +456,8 @@ void TDM::FillReportTemplates(QStringView reply) {
 // ---------------------------------------------------------------- reminders and cards
 
 bool TDM::LoadReminders() {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_hatirlatma"), reply))
-        return false;
-    FillReminders(reply);
-    return true;
+    return postAndFill(*this, QStringLiteral("islem=velor.get_hatirlatma"),
+                       [this](QStringView reply) { FillReminders(reply); });
 }
 
 void TDM::FillReminders(QStringView reply) {
@@ -496,11 +535,8 @@ void TDM::FillReminders(QStringView reply) {
 }
 
 bool TDM::LoadCariCards(const QString& order) {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_carikart"), reply))
-        return false;
-    FillCariCards(reply, order);
-    return true;
+    return postAndFill(*this, QStringLiteral("islem=velor.get_carikart"),
+                       [&](QStringView reply) { FillCariCards(reply, order); });
 }
 
 void TDM::FillCariCards(QStringView reply, const QString& order) {
@@ -613,11 +649,8 @@ void TDM::copyCardDataIntoReminders() {
 }
 
 bool TDM::LoadKasaCards() {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_kasakart"), reply))
-        return false;
-    FillKasaCards(reply);
-    return true;
+    return postAndFill(*this, QStringLiteral("islem=velor.get_kasakart"),
+                       [this](QStringView reply) { FillKasaCards(reply); });
 }
 
 void TDM::FillKasaCards(QStringView reply) {
@@ -626,11 +659,8 @@ void TDM::FillKasaCards(QStringView reply) {
 }
 
 bool TDM::LoadBankaCards() {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_bankakart"), reply))
-        return false;
-    FillBankaCards(reply);
-    return true;
+    return postAndFill(*this, QStringLiteral("islem=velor.get_bankakart"),
+                       [this](QStringView reply) { FillBankaCards(reply); });
 }
 
 void TDM::FillBankaCards(QStringView reply) {
@@ -641,13 +671,12 @@ void TDM::FillBankaCards(QStringView reply) {
 // ---------------------------------------------------------------- movements
 
 bool TDM::LoadCariMovements(int cardId) {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_cari_data&cid=") + QString::number(cardId),
-                     reply))
-        return false;
-    LoadedCariID = cardId;
-    FillCariMovements(reply);
-    return true;
+    return postAndFill(*this,
+                       QStringLiteral("islem=velor.get_cari_data&cid=") + QString::number(cardId),
+                       [&](QStringView reply) {
+                           LoadedCariID = cardId;
+                           FillCariMovements(reply);
+                       });
 }
 
 void TDM::FillCariMovements(QStringView reply) {
@@ -658,13 +687,7 @@ void TDM::FillCariMovements(QStringView reply) {
     const CountOnExit count{CariMovementCount, T_Cari};
     BulkLoader load = T_Cari.bulkLoad(std::size_t(reader.rowCount()));
     readRows(reader, PumpEvery, [&](const RowFields& f) {
-        const int id = IdValue(f[0]);
-        const int cid = StrictInt(f[1]);
-        const int kid = StrictInt(f[2]);
-        const int bid = StrictInt(f[3]);
-        QDate tarih;
-        QTime saat;
-        readWhen(f[4], tarih, saat);
+        const MovementHead head(f);
         const Amount miktar = amountOf(f[9]);
         const Amount bfiyat = amountOf(f[10]);
         const int renk = StrictInt(f[11]);
@@ -676,15 +699,7 @@ void TDM::FillCariMovements(QStringView reply) {
         const Amount alacak = credit ? amountOf(f[14]) : Amount();
 
         load.beginRow();
-        load.setInteger(ID, id);
-        load.setInteger(CID, cid);
-        load.setInteger(KID, kid);
-        load.setInteger(BID, bid);
-        load.setDate(TARIH, tarih);
-        load.setTime(SAAT, saat);
-        load.setText(KOD, f[5]);
-        load.setText(OKOD, f[6]);
-        load.setText(TUR, tur);
+        head.write(load, f);
         load.setText(ACIKLAMA, f[8]);
         if (miktar > Amount())
             load.setAmount(MIKTAR, miktar);
@@ -695,53 +710,48 @@ void TDM::FillCariMovements(QStringView reply) {
             load.setAmount(BORC, borc);
         if (credit)
             load.setAmount(ALACAK, alacak);
-        load.setInteger(NOTE, noted.count(id) ? 1 : 0);
+        load.setInteger(NOTE, noted.count(head.id) ? 1 : 0);
         load.endRow();
     });
 }
 
 bool TDM::LoadKasaMovements(int cardId) {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_kasa_data&kid=") + QString::number(cardId),
-                     reply))
-        return false;
-    LoadedKasaID = cardId;
-    FillKasaMovements(reply);
-    return true;
+    return postAndFill(*this,
+                       QStringLiteral("islem=velor.get_kasa_data&kid=") + QString::number(cardId),
+                       [&](QStringView reply) {
+                           LoadedKasaID = cardId;
+                           FillKasaMovements(reply);
+                       });
 }
 
 bool TDM::LoadKasaMovementsBetween(int cardId, const QDate& firstDay, const QDate& lastDay) {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_kasa_data_ara&ilktarih=") +
-                         dayStart(firstDay) + QStringLiteral("&sontarih=") + dayEnd(lastDay) +
-                         QStringLiteral("&kid=") + QString::number(cardId),
-                     reply))
-        return false;
-    LoadedKasaID = cardId;
-    FillKasaMovements(reply);
-    return true;
+    return postAndFill(*this,
+                       QStringLiteral("islem=velor.get_kasa_data_ara") + period(firstDay, lastDay) +
+                           QStringLiteral("&kid=") + QString::number(cardId),
+                       [&](QStringView reply) {
+                           LoadedKasaID = cardId;
+                           FillKasaMovements(reply);
+                       });
 }
 
 bool TDM::LoadBankaMovements(int cardId) {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_banka_data&bid=") + QString::number(cardId),
-                     reply))
-        return false;
-    LoadedBankaID = cardId;
-    FillBankaMovements(reply);
-    return true;
+    return postAndFill(*this,
+                       QStringLiteral("islem=velor.get_banka_data&bid=") + QString::number(cardId),
+                       [&](QStringView reply) {
+                           LoadedBankaID = cardId;
+                           FillBankaMovements(reply);
+                       });
 }
 
 bool TDM::LoadBankaMovementsBetween(int cardId, const QDate& firstDay, const QDate& lastDay) {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_banka_data_ara&ilktarih=") +
-                         dayStart(firstDay) + QStringLiteral("&sontarih=") + dayEnd(lastDay) +
-                         QStringLiteral("&bid=") + QString::number(cardId),
-                     reply))
-        return false;
-    LoadedBankaID = cardId;
-    FillBankaMovements(reply);
-    return true;
+    return postAndFill(*this,
+                       QStringLiteral("islem=velor.get_banka_data_ara") +
+                           period(firstDay, lastDay) + QStringLiteral("&bid=") +
+                           QString::number(cardId),
+                       [&](QStringView reply) {
+                           LoadedBankaID = cardId;
+                           FillBankaMovements(reply);
+                       });
 }
 
 void TDM::FillKasaMovements(QStringView reply) {
@@ -760,13 +770,7 @@ void TDM::fillCashMovements(RecordTable& table, QStringView reply, bool cash) {
     FillScope scope(table, DateOrder, true);
     BulkLoader load = table.bulkLoad(std::size_t(reader.rowCount()));
     readRows(reader, PumpEvery, [&](const RowFields& f) {
-        const int id = IdValue(f[0]);
-        const int cid = StrictInt(f[1]);
-        const int kid = StrictInt(f[2]);
-        const int bid = StrictInt(f[3]);
-        QDate tarih;
-        QTime saat;
-        readWhen(f[4], tarih, saat);
+        const MovementHead head(f);
         const int renk = StrictInt(f[9]);
         const QStringView tur = f[7];
         const bool expense = isOneOf(tur, sides.expense);
@@ -775,22 +779,14 @@ void TDM::fillCashMovements(RecordTable& table, QStringView reply, bool cash) {
         const Amount gelir = income ? amountOf(f[12]) : Amount();
 
         load.beginRow();
-        load.setInteger(ID, id);
-        load.setInteger(CID, cid);
-        load.setInteger(KID, kid);
-        load.setInteger(BID, bid);
-        load.setDate(TARIH, tarih);
-        load.setTime(SAAT, saat);
-        load.setText(KOD, f[5]);
-        load.setText(OKOD, f[6]);
-        load.setText(TUR, tur);
+        head.write(load, f);
         load.setText(ACIKLAMA, f[8]);
         load.setInteger(RENK, renk);
         if (expense)
             load.setAmount(GIDER, gider);
         if (income)
             load.setAmount(GELIR, gelir);
-        load.setInteger(NOTE, noted.count(id) ? 1 : 0);
+        load.setInteger(NOTE, noted.count(head.id) ? 1 : 0);
         load.endRow();
     });
 }
@@ -798,13 +794,9 @@ void TDM::fillCashMovements(RecordTable& table, QStringView reply, bool cash) {
 // ---------------------------------------------------------------- report
 
 bool TDM::LoadReport(const QStringList& queryItems) {
-    QString reply;
-    if (!PostRequest(QStringLiteral("islem=velor.get_rapor_cari&sorgu=") +
-                         EncodeDataParam(queryItems),
-                     reply))
-        return false;
-    FillReport(reply);
-    return true;
+    return postAndFill(
+        *this, QStringLiteral("islem=velor.get_rapor_cari&sorgu=") + EncodeDataParam(queryItems),
+        [this](QStringView reply) { FillReport(reply); });
 }
 
 void TDM::FillReport(QStringView reply) {
@@ -815,13 +807,7 @@ void TDM::FillReport(QStringView reply) {
     FillScope scope(T_RaporCari, DateOrder, false);
     BulkLoader load = T_RaporCari.bulkLoad(std::size_t(reader.rowCount()));
     readRows(reader, PumpEvery, [&](const RowFields& f) {
-        const int id = IdValue(f[0]);
-        const int cid = StrictInt(f[1]);
-        const int kid = StrictInt(f[2]);
-        const int bid = StrictInt(f[3]);
-        QDate tarih;
-        QTime saat;
-        readWhen(f[4], tarih, saat);
+        const MovementHead head(f);
         const int ckid = StrictInt(f[8]);
         const Amount miktar = amountOf(f[11]);
         const Amount bfiyat = amountOf(f[12]);
@@ -833,15 +819,7 @@ void TDM::FillReport(QStringView reply) {
         const Amount alacak = credit ? amountOf(f[15]) : Amount();
 
         load.beginRow();
-        load.setInteger(ID, id);
-        load.setInteger(CID, cid);
-        load.setInteger(KID, kid);
-        load.setInteger(BID, bid);
-        load.setDate(TARIH, tarih);
-        load.setTime(SAAT, saat);
-        load.setText(KOD, f[5]);
-        load.setText(OKOD, f[6]);
-        load.setText(TUR, tur);
+        head.write(load, f);
         load.setInteger(CKID, ckid);
         load.setText(UNVAN, f[9]);
         load.setText(ACIKLAMA, f[10]);
@@ -853,7 +831,7 @@ void TDM::FillReport(QStringView reply) {
         if (credit)
             load.setAmount(ALACAK, alacak);
         load.setText(PBIRIM, f[16]);
-        load.setInteger(NOTE, noted.count(id) ? 1 : 0);
+        load.setInteger(NOTE, noted.count(head.id) ? 1 : 0);
         load.endRow();
     });
 }
