@@ -49,6 +49,14 @@ TouchedCards deleteMovements(Database& db, std::int64_t companyId,
     return touched;
 }
 
+// A cash box or bank account: its movements, its note, then the card.
+void deleteCashCard(Database& db, std::int64_t companyId, std::int64_t id, const char* movementsSql,
+                    const char* noteKind, const char* cardSql) {
+    deleteMovements(db, companyId, movementIds(db, movementsSql, id));
+    deleteCardNote(db, companyId, noteKind, id);
+    db.prepare(cardSql).bind(1, id).bind(2, companyId).run();
+}
+
 } // namespace
 
 void DeleteMovementWithLinks(Database& db, const MovementRecord& m) {
@@ -71,23 +79,13 @@ TouchedCards DeleteCariCardWithLinks(Database& db, std::int64_t companyId, std::
 }
 
 void DeleteKasaCardWithLinks(Database& db, std::int64_t companyId, std::int64_t kid) {
-    deleteMovements(db, companyId,
-                    movementIds(db, "SELECT id FROM movement WHERE kid = ? ORDER BY id", kid));
-    deleteCardNote(db, companyId, "KK", kid);
-    db.prepare("DELETE FROM kasa_card WHERE id = ? AND company_id = ?")
-        .bind(1, kid)
-        .bind(2, companyId)
-        .run();
+    deleteCashCard(db, companyId, kid, "SELECT id FROM movement WHERE kid = ? ORDER BY id", "KK",
+                   "DELETE FROM kasa_card WHERE id = ? AND company_id = ?");
 }
 
 void DeleteBankaCardWithLinks(Database& db, std::int64_t companyId, std::int64_t bid) {
-    deleteMovements(db, companyId,
-                    movementIds(db, "SELECT id FROM movement WHERE bid = ? ORDER BY id", bid));
-    deleteCardNote(db, companyId, "BK", bid);
-    db.prepare("DELETE FROM banka_card WHERE id = ? AND company_id = ?")
-        .bind(1, bid)
-        .bind(2, companyId)
-        .run();
+    deleteCashCard(db, companyId, bid, "SELECT id FROM movement WHERE bid = ? ORDER BY id", "BK",
+                   "DELETE FROM banka_card WHERE id = ? AND company_id = ?");
 }
 
 } // namespace velor::service

@@ -1,12 +1,11 @@
 #include "service/Ledger.h"
 
 #include "service/Database.h"
+#include "service/Reply.h"
 
 namespace velor::service {
 
-namespace {
-
-bool isOneOf(const QString& tur, const char16_t* letters) {
+bool IsTypeOneOf(const QString& tur, const char16_t* letters) {
     if (tur.size() != 1)
         return false;
     for (const char16_t* p = letters; *p; ++p)
@@ -14,6 +13,8 @@ bool isOneOf(const QString& tur, const char16_t* letters) {
             return true;
     return false;
 }
+
+namespace {
 
 std::int64_t cariDebit(const MovementRecord& m) {
     return IsCariDebitType(m.tur) ? m.borc : 0;
@@ -81,22 +82,22 @@ void bindMovement(Statement& st, const MovementRecord& m) {
 } // namespace
 
 bool IsCariDebitType(const QString& tur) {
-    return isOneOf(tur, u"BOPRX");
+    return IsTypeOneOf(tur, u"BOPRX");
 }
 bool IsCariCreditType(const QString& tur) {
-    return isOneOf(tur, u"ATUVY");
+    return IsTypeOneOf(tur, u"ATUVY");
 }
 bool IsKasaIncomeType(const QString& tur) {
-    return isOneOf(tur, u"TC");
+    return IsTypeOneOf(tur, u"TC");
 }
 bool IsKasaExpenseType(const QString& tur) {
-    return isOneOf(tur, u"OD");
+    return IsTypeOneOf(tur, u"OD");
 }
 bool IsBankaIncomeType(const QString& tur) {
-    return isOneOf(tur, u"UVC");
+    return IsTypeOneOf(tur, u"UVC");
 }
 bool IsBankaExpenseType(const QString& tur) {
-    return isOneOf(tur, u"PRD");
+    return IsTypeOneOf(tur, u"PRD");
 }
 
 std::int64_t InsertMovement(Database& db, MovementRecord& m) {
@@ -219,6 +220,34 @@ CashTotals ReadBankaTotals(Database& db, std::int64_t bid) {
     if (!st.next())
         return {};
     return {st.integer(0), st.integer(1)};
+}
+
+void AddMovementTotals(ScalarReply& reply, Database& db, const MovementRecord& m,
+                       const MovementRecord* before) {
+    const CariTotals cari = m.cid > 0 ? ReadCariTotals(db, m.cid) : CariTotals{};
+    reply.amount("cari_borc", cari.borc)
+        .amount("cari_alacak", cari.alacak)
+        .add("cari_starih", cari.starih);
+    if (m.kid > 0) {
+        const CashTotals t = ReadKasaTotals(db, m.kid);
+        reply.amount("kasa_gelir", t.gelir).amount("kasa_gider", t.gider);
+    }
+    if (before && before->kid > 0 && before->kid != m.kid) {
+        const CashTotals t = ReadKasaTotals(db, before->kid);
+        reply.add("old_kid", before->kid)
+            .amount("old_kasa_gelir", t.gelir)
+            .amount("old_kasa_gider", t.gider);
+    }
+    if (m.bid > 0) {
+        const CashTotals t = ReadBankaTotals(db, m.bid);
+        reply.amount("banka_gelir", t.gelir).amount("banka_gider", t.gider);
+    }
+    if (before && before->bid > 0 && before->bid != m.bid) {
+        const CashTotals t = ReadBankaTotals(db, before->bid);
+        reply.add("old_bid", before->bid)
+            .amount("old_banka_gelir", t.gelir)
+            .amount("old_banka_gider", t.gider);
+    }
 }
 
 } // namespace velor::service

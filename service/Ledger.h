@@ -8,6 +8,7 @@
 namespace velor::service {
 
 class Database;
+class ScalarReply;
 
 // One movement as stored: tied to an account (cid), a cash box (kid) and/or a bank account
 // (bid); 0 means none. Amounts in 1/10000 units.
@@ -28,6 +29,9 @@ struct MovementRecord {
     std::int64_t alacak = 0;
     std::int64_t renk = 0;
 };
+
+// Whether the type is one letter of `letters`.
+bool IsTypeOneOf(const QString& tur, const char16_t* letters);
 
 // The side rules of the transaction types: which amount a movement adds to which total.
 // Type "Z" (a carried-over balance row) adds to none.
@@ -62,5 +66,11 @@ struct CashTotals {
 CariTotals ReadCariTotals(Database& db, std::int64_t cid);
 CashTotals ReadKasaTotals(Database& db, std::int64_t kid);
 CashTotals ReadBankaTotals(Database& db, std::int64_t bid);
+
+// The totals a movement write or deletion answers with: the account's (zeros without one),
+// then those of the cash box and bank account it names. With `before`, a changed movement
+// also gives the totals of the cash box ("old_kid") and bank account ("old_bid") it left.
+void AddMovementTotals(ScalarReply& reply, Database& db, const MovementRecord& m,
+                       const MovementRecord* before = nullptr);
 
 } // namespace velor::service

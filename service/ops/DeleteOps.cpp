@@ -42,20 +42,13 @@ QByteArray deleteCariCard(CallContext& ctx) {
     return reply;
 }
 
-QByteArray deleteKasaCard(CallContext& ctx) {
+// A cash box or a bank account.
+template <Owned kind, void (*remove)(Database&, std::int64_t, std::int64_t)>
+QByteArray deleteCashCard(CallContext& ctx) {
     const std::int64_t id = ctx.params.id("id");
-    RequireOwned(ctx, Owned::KasaCard, id);
+    RequireOwned(ctx, kind, id);
     Transaction tx(ctx.db);
-    DeleteKasaCardWithLinks(ctx.db, ctx.companyId, id);
-    tx.commit();
-    return ok();
-}
-
-QByteArray deleteBankaCard(CallContext& ctx) {
-    const std::int64_t id = ctx.params.id("id");
-    RequireOwned(ctx, Owned::BankaCard, id);
-    Transaction tx(ctx.db);
-    DeleteBankaCardWithLinks(ctx.db, ctx.companyId, id);
+    remove(ctx.db, ctx.companyId, id);
     tx.commit();
     return ok();
 }
@@ -73,18 +66,7 @@ QByteArray deleteMovement(CallContext& ctx) {
 
     ScalarReply reply;
     reply.add("res", QByteArrayLiteral("OK"));
-    const CariTotals cari = m->cid > 0 ? ReadCariTotals(ctx.db, m->cid) : CariTotals{};
-    reply.amount("cari_borc", cari.borc)
-        .amount("cari_alacak", cari.alacak)
-        .add("cari_starih", cari.starih);
-    if (m->kid > 0) {
-        const CashTotals t = ReadKasaTotals(ctx.db, m->kid);
-        reply.amount("kasa_gelir", t.gelir).amount("kasa_gider", t.gider);
-    }
-    if (m->bid > 0) {
-        const CashTotals t = ReadBankaTotals(ctx.db, m->bid);
-        reply.amount("banka_gelir", t.gelir).amount("banka_gider", t.gider);
-    }
+    AddMovementTotals(reply, ctx.db, *m);
     tx.commit();
     return reply.take();
 }
@@ -161,8 +143,10 @@ QByteArray deleteCompany(CallContext& ctx) {
 
 void AddDeleteOperations(OperationTable& table) {
     table.push_back({"velor.del_carikart", Access::CompanyWrite, deleteCariCard});
-    table.push_back({"velor.del_kasakart", Access::CompanyWrite, deleteKasaCard});
-    table.push_back({"velor.del_bankakart", Access::CompanyWrite, deleteBankaCard});
+    table.push_back({"velor.del_kasakart", Access::CompanyWrite,
+                     deleteCashCard<Owned::KasaCard, DeleteKasaCardWithLinks>});
+    table.push_back({"velor.del_bankakart", Access::CompanyWrite,
+                     deleteCashCard<Owned::BankaCard, DeleteBankaCardWithLinks>});
     table.push_back({"velor.del_data", Access::CompanyWrite, deleteMovement});
     table.push_back({"velor.del_hatirlatma", Access::CompanyWrite, deleteReminder});
     table.push_back({"velor.del_kategori", Access::CompanyWrite, deleteCategory});

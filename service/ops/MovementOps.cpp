@@ -13,29 +13,20 @@ namespace {
     throw Refusal(Refusal::BadInput, why);
 }
 
-bool isType(const QString& tur, const char16_t* letters) {
-    if (tur.size() != 1)
-        return false;
-    for (const char16_t* p = letters; *p; ++p)
-        if (tur[0] == QChar(*p))
-            return true;
-    return false;
-}
-
 // Which cards a movement of each type may name: the account kinds name an account only, cash
 // collections and payments an account and/or a cash box, the bank ones an account and/or a
 // bank account, general income and expense one cash box or one bank account.
 void checkShape(const MovementRecord& m) {
-    if (isType(m.tur, u"BAXY")) {
+    if (IsTypeOneOf(m.tur, u"BAXY")) {
         if (m.cid == 0 || m.kid != 0 || m.bid != 0)
             badInput("an account movement names one account only");
-    } else if (isType(m.tur, u"TO")) {
+    } else if (IsTypeOneOf(m.tur, u"TO")) {
         if (m.bid != 0 || (m.cid == 0 && m.kid == 0))
             badInput("a cash collection or payment names an account or a cash box");
-    } else if (isType(m.tur, u"UVPR")) {
+    } else if (IsTypeOneOf(m.tur, u"UVPR")) {
         if (m.kid != 0 || (m.cid == 0 && m.bid == 0))
             badInput("a bank collection or payment names an account or a bank account");
-    } else if (isType(m.tur, u"CD")) {
+    } else if (IsTypeOneOf(m.tur, u"CD")) {
         if (m.cid != 0 || (m.kid == 0) == (m.bid == 0))
             badInput("general income or expense names one cash box or bank account");
     } else {
@@ -111,30 +102,7 @@ QByteArray saveMovement(CallContext& ctx) {
 
     ScalarReply reply;
     reply.add("did", m.id);
-    const CariTotals cari = m.cid > 0 ? ReadCariTotals(ctx.db, m.cid) : CariTotals{};
-    reply.amount("cari_borc", cari.borc)
-        .amount("cari_alacak", cari.alacak)
-        .add("cari_starih", cari.starih);
-    if (m.kid > 0) {
-        const CashTotals t = ReadKasaTotals(ctx.db, m.kid);
-        reply.amount("kasa_gelir", t.gelir).amount("kasa_gider", t.gider);
-    }
-    if (before.kid > 0 && before.kid != m.kid) {
-        const CashTotals t = ReadKasaTotals(ctx.db, before.kid);
-        reply.add("old_kid", before.kid)
-            .amount("old_kasa_gelir", t.gelir)
-            .amount("old_kasa_gider", t.gider);
-    }
-    if (m.bid > 0) {
-        const CashTotals t = ReadBankaTotals(ctx.db, m.bid);
-        reply.amount("banka_gelir", t.gelir).amount("banka_gider", t.gider);
-    }
-    if (before.bid > 0 && before.bid != m.bid) {
-        const CashTotals t = ReadBankaTotals(ctx.db, before.bid);
-        reply.add("old_bid", before.bid)
-            .amount("old_banka_gelir", t.gelir)
-            .amount("old_banka_gider", t.gider);
-    }
+    AddMovementTotals(reply, ctx.db, m, &before);
     tx.commit();
     return reply.take();
 }
