@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace velor::report {
 
@@ -203,6 +204,139 @@ constexpr Token Tokens[] = {
 
 } // namespace
 
+namespace {
+
+// A date-time pattern cut into tokens once: literal runs and field tokens.
+struct DateTimePart {
+    int id = -1; // a TokenId, or -1 for literal text
+    QString literal;
+};
+
+std::vector<DateTimePart> compileDateTime(const QString& pattern) {
+    std::vector<DateTimePart> parts;
+    const auto literal = [&](const QString& text) {
+        if (!parts.empty() && parts.back().id < 0)
+            parts.back().literal += text;
+        else
+            parts.push_back({-1, text});
+    };
+    bool lastWasHour = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = pattern.indexOf(c, i + 1);
+            literal(pattern.mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1));
+            i = end < 0 ? pattern.size() : end + 1;
+            continue;
+        }
+        int id = -1;
+        qsizetype length = 0;
+        const QStringView rest = QStringView(pattern).mid(i);
+        for (const Token& t : Tokens) {
+            const QStringView token(t.text);
+            if (rest.startsWith(token, Qt::CaseInsensitive)) {
+                id = t.id;
+                length = token.size();
+                break;
+            }
+        }
+        if (id < 0) {
+            literal(c == u'/' ? QString(u'.') : QString(c));
+            ++i;
+            continue;
+        }
+        // "mm" right after an hour means minutes, as "hh:mm:ss" is read everywhere.
+        if (lastWasHour && (id == Mm || id == M))
+            id = id == Mm ? Nn : N;
+        if (id == Hh || id == H)
+            lastWasHour = true;
+        else if (id != Nn && id != N)
+            lastWasHour = false;
+        parts.push_back({id, {}});
+        i += length;
+    }
+    return parts;
+}
+
+QString two(int v) {
+    return QString::number(v).rightJustified(2, u'0');
+}
+
+QString formatDateTime(const std::vector<DateTimePart>& parts, const Value& value) {
+    const QDateTime dt = value.toDateTime();
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    QString out;
+    for (const DateTimePart& p : parts) {
+        switch (p.id) {
+        case -1:
+            out += p.literal;
+            break;
+        case Yyyy:
+            out += QString::number(date.year()).rightJustified(4, u'0');
+            break;
+        case Yy:
+            out += two(date.year() % 100);
+            break;
+        case Mmmm:
+            out += turkish.monthName(date.month(), QLocale::LongFormat);
+            break;
+        case Mmm:
+            out += turkish.monthName(date.month(), QLocale::ShortFormat);
+            break;
+        case Mm:
+            out += two(date.month());
+            break;
+        case M:
+            out += QString::number(date.month());
+            break;
+        case Dddd:
+            out += turkish.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            break;
+        case Ddd:
+            out += turkish.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            break;
+        case Dd:
+            out += two(date.day());
+            break;
+        case D:
+            out += QString::number(date.day());
+            break;
+        case Hh:
+            out += two(time.hour());
+            break;
+        case H:
+            out += QString::number(time.hour());
+            break;
+        case Nn:
+            out += two(time.minute());
+            break;
+        case N:
+            out += QString::number(time.minute());
+            break;
+        case Ss:
+            out += two(time.second());
+            break;
+        case S:
+            out += QString::number(time.second());
+            break;
+        case Zzz:
+            out += QString::number(time.msec()).rightJustified(3, u'0');
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+struct DisplayFormat::DatePattern {
+    std::vector<DateTimePart> parts;
+};
+
 DisplayFormat::DisplayFormat(Kind kind, const QString& pattern)
     : m_kind(kind)
     , m_pattern(pattern) {
@@ -214,6 +348,10 @@ DisplayFormat::DisplayFormat(Kind kind, const QString& pattern)
                 np->sections << compileSection(part);
         }
         m_number = std::move(np);
+    } else if (kind == Kind::DateTime && !pattern.isEmpty()) {
+        auto dp = std::make_shared<DatePattern>();
+        dp->parts = compileDateTime(pattern);
+        m_date = std::move(dp);
     }
 }
 
@@ -249,9 +387,9 @@ QString DisplayFormat::apply(const Value& value) const {
             return FormatNumberSpec(m_pattern, value);
         return formatPicture(m_number->sections, value);
     case Kind::DateTime:
-        if (!value.isTemporal())
+        if (!value.isTemporal() || !m_date)
             return value.toString();
-        return FormatDateTime(m_pattern, value);
+        return formatDateTime(m_date->parts, value);
     case Kind::Text:
         break;
     }
@@ -337,101 +475,7 @@ QString FormatNumberSpec(const QString& spec, const Value& value) {
 }
 
 QString FormatDateTime(const QString& pattern, const Value& value) {
-    const QDateTime dt = value.toDateTime();
-    const QDate date = dt.date();
-    const QTime time = dt.time();
-    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    QString out;
-    bool lastWasHour = false;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        if (c == u'"' || c == u'\'') {
-            const qsizetype end = pattern.indexOf(c, i + 1);
-            out += pattern.mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1);
-            i = end < 0 ? pattern.size() : end + 1;
-            continue;
-        }
-        int id = -1;
-        qsizetype length = 0;
-        const QStringView rest = QStringView(pattern).mid(i);
-        for (const Token& t : Tokens) {
-            const QStringView token(t.text);
-            if (rest.startsWith(token, Qt::CaseInsensitive)) {
-                id = t.id;
-                length = token.size();
-                break;
-            }
-        }
-        if (id < 0) {
-            out += c == u'/' ? QChar(u'.') : c;
-            ++i;
-            continue;
-        }
-        // "mm" right after an hour means minutes, as "hh:mm:ss" is read everywhere.
-        if (lastWasHour && (id == Mm || id == M))
-            id = id == Mm ? Nn : N;
-        switch (id) {
-        case Yyyy:
-            out += QString::number(date.year()).rightJustified(4, u'0');
-            break;
-        case Yy:
-            out += QString::number(date.year() % 100).rightJustified(2, u'0');
-            break;
-        case Mmmm:
-            out += turkish.monthName(date.month(), QLocale::LongFormat);
-            break;
-        case Mmm:
-            out += turkish.monthName(date.month(), QLocale::ShortFormat);
-            break;
-        case Mm:
-            out += QString::number(date.month()).rightJustified(2, u'0');
-            break;
-        case M:
-            out += QString::number(date.month());
-            break;
-        case Dddd:
-            out += turkish.dayName(date.dayOfWeek(), QLocale::LongFormat);
-            break;
-        case Ddd:
-            out += turkish.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            break;
-        case Dd:
-            out += QString::number(date.day()).rightJustified(2, u'0');
-            break;
-        case D:
-            out += QString::number(date.day());
-            break;
-        case Hh:
-            out += QString::number(time.hour()).rightJustified(2, u'0');
-            break;
-        case H:
-            out += QString::number(time.hour());
-            break;
-        case Nn:
-            out += QString::number(time.minute()).rightJustified(2, u'0');
-            break;
-        case N:
-            out += QString::number(time.minute());
-            break;
-        case Ss:
-            out += QString::number(time.second()).rightJustified(2, u'0');
-            break;
-        case S:
-            out += QString::number(time.second());
-            break;
-        case Zzz:
-            out += QString::number(time.msec()).rightJustified(3, u'0');
-            break;
-        default:
-            break;
-        }
-        if (id == Hh || id == H)
-            lastWasHour = true;
-        else if (id != Nn && id != N)
-            lastWasHour = false;
-        i += length;
-    }
-    return out;
+    return formatDateTime(compileDateTime(pattern), value);
 }
 
 } // namespace velor::report

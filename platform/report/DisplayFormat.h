@@ -37,9 +37,11 @@ public:
 
 private:
     struct NumberPattern;
+    struct DatePattern;
     Kind m_kind = Kind::Text;
     QString m_pattern;
     std::shared_ptr<const NumberPattern> m_number;
+    std::shared_ptr<const DatePattern> m_date;
 };
 
 // Picture formatting with Turkish separators, exact for amounts.

@@ -29,30 +29,37 @@ namespace {
 
 constexpr double PtPerPx = 72.0 / PxPerInch;
 
-// Appends a number with at most `decimals` decimals, trailing zeros dropped.
+// Appends a number with at most `decimals` decimals (0 to 4), trailing zeros dropped.
 void num(QByteArray& out, double v, int decimals = 2) {
-    const double scale = decimals == 2 ? 100.0 : std::pow(10.0, decimals);
-    long long n = std::llround(v * scale);
-    if (n < 0) {
-        out.append('-');
+    static constexpr long long Scales[] = {1, 10, 100, 1000, 10000};
+    const long long scale = Scales[decimals];
+    long long n = std::llround(v * double(scale));
+    char buf[32];
+    int pos = 32;
+    const bool negative = n < 0;
+    if (negative)
         n = -n;
-    }
-    const long long whole = n / (long long)scale;
-    long long frac = n % (long long)scale;
-    out.append(QByteArray::number(whole));
+    long long whole = n / scale;
+    long long frac = n % scale;
     if (frac) {
-        char buf[8];
-        int len = 0;
-        for (int i = 0; i < decimals; ++i) {
-            buf[decimals - 1 - i] = char('0' + frac % 10);
+        int digits = decimals;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i) {
+            buf[--pos] = char('0' + frac % 10);
             frac /= 10;
         }
-        len = decimals;
-        while (len > 0 && buf[len - 1] == '0')
-            --len;
-        out.append('.');
-        out.append(buf, len);
+        buf[--pos] = '.';
     }
+    do {
+        buf[--pos] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative)
+        buf[--pos] = '-';
+    out.append(buf + pos, 32 - pos);
 }
 
 void color(QByteArray& out, const QColor& c, const char* op) {
@@ -374,7 +381,7 @@ public:
             const int pageObject = file.reserve();
             const int content = file.reserve();
             m_annotations.clear();
-            file.stream(content, {}, contentOf(page), 3);
+            file.stream(content, {}, contentOf(page), 1);
             QByteArray annots;
             for (const QByteArray& a : m_annotations) {
                 const int annot = file.reserve();

@@ -76,8 +76,25 @@ TextMeasure::TextMeasure(const QFont& font)
     , m_lineHeight(m_metrics.lineSpacing())
     , m_ascent(m_metrics.ascent()) {}
 
+double TextMeasure::advance(QChar c) const {
+    const char16_t u = c.unicode();
+    if (u >= m_advances.size())
+        m_advances.resize(std::max<size_t>(size_t(u) + 1, 512), -1.0f);
+    float& a = m_advances[u];
+    if (a < 0)
+        a = float(m_metrics.horizontalAdvance(c));
+    return a;
+}
+
 double TextMeasure::width(const QString& text) const {
-    return m_metrics.horizontalAdvance(text);
+    double w = 0;
+    for (const QChar c : text) {
+        // Surrogates and marks are left to Qt, which knows how they combine.
+        if (c.unicode() >= 0x0300 && (c.isSurrogate() || c.isMark()))
+            return m_metrics.horizontalAdvance(text);
+        w += advance(c);
+    }
+    return w;
 }
 
 double TextMeasure::widestLine(const QString& text) const {
@@ -85,14 +102,14 @@ double TextMeasure::widestLine(const QString& text) const {
         return width(text);
     double w = 0;
     for (const QStringView line : QStringView(text).split(u'\n'))
-        w = std::max(w, m_metrics.horizontalAdvance(line.toString()));
+        w = std::max(w, width(line.toString()));
     return w;
 }
 
-QString TextMeasure::wrap(const QString& text, double width) const {
-    if (width <= 0)
+QString TextMeasure::wrap(const QString& text, double maxWidth) const {
+    if (maxWidth <= 0)
         return text;
-    if (!text.contains(u'\n') && m_metrics.horizontalAdvance(text) <= width)
+    if (!text.contains(u'\n') && width(text) <= maxWidth)
         return text;
     QString out;
     const auto paragraphs = QStringView(text).split(u'\n');
@@ -100,7 +117,7 @@ QString TextMeasure::wrap(const QString& text, double width) const {
         if (p > 0)
             out += u'\n';
         const QString para = paragraphs[p].toString();
-        if (m_metrics.horizontalAdvance(para) <= width) {
+        if (width(para) <= maxWidth) {
             out += para;
             continue;
         }
@@ -116,7 +133,7 @@ QString TextMeasure::wrap(const QString& text, double width) const {
                 ++blanksEnd;
             const QString word = para.mid(i, end - i);
             const QString candidate = line + word;
-            if (m_metrics.horizontalAdvance(candidate) <= width) {
+            if (width(candidate) <= maxWidth) {
                 line = candidate + para.mid(end, blanksEnd - end);
                 i = blanksEnd;
                 continue;
@@ -131,7 +148,7 @@ QString TextMeasure::wrap(const QString& text, double width) const {
             }
             // A word wider than the memo: break it where it must.
             qsizetype take = 1;
-            while (take < word.size() && m_metrics.horizontalAdvance(word.left(take + 1)) <= width)
+            while (take < word.size() && width(word.left(take + 1)) <= maxWidth)
                 ++take;
             out += word.left(take) + u'\n';
             i += take;
