@@ -3,6 +3,7 @@
 #include "core/CommonUtils.h"
 #include "core/VLRHttp.h"
 #include "data/DataModule.h"
+#include "ui/accounts/Cari.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     velor::app::EmbeddedService service;
     service.startUnlessConfigured();
 
+    RegisterCariScreen();
     Tfrm_Main mainWindow;
     if (mainWindow.startupFailed())
         return 1;
