@@ -1,10 +1,11 @@
 // The report query (velor.get_rapor_cari) against the bare SQLite statement on the same store:
 // 1,000 accounts with 100,000 movements over one year, queried for one month and for the year.
 
+#include "BenchService.h"
+
 #include "core/CommonUtils.h"
 #include "service/Database.h"
 #include "service/Ledger.h"
-#include "service/Server.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -25,22 +26,14 @@ constexpr int AccountCount = 1000;
 constexpr int MovementCount = 100000;
 constexpr int Year = 2025;
 
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<Server> server;
-    std::unique_ptr<httplib::Client> client;
-    std::string sid;
-    std::int64_t company = 0;
+struct World : velor::bench::BenchService {
     sqlite3* bare = nullptr;
 };
 
 World* world = nullptr;
 
 std::string post(const std::string& body) {
-    auto res = world->client->Post("/api", body, "application/x-www-form-urlencoded");
-    if (!res || res->status != 200)
-        throw std::runtime_error("request failed: " + body.substr(0, 40));
-    return res->body;
+    return world->post(body);
 }
 
 std::int64_t seconds(const QDate& day, const QTime& time) {
@@ -56,24 +49,10 @@ std::pair<std::int64_t, std::int64_t> period(bool wholeYear) {
 
 void setUp() {
     world = new World;
-    const QString db = world->dir.filePath("bench.db");
-    ServerOptions options;
-    options.dbPath = db;
-    options.seedDemo = true;
-    world->server = std::make_unique<Server>(options);
-    if (!world->server->start())
-        throw std::runtime_error("service did not start");
-    world->client = std::make_unique<httplib::Client>("127.0.0.1", world->server->port());
-    world->client->set_keep_alive(true);
+    const QString db = world->dbPath();
+    world->start();
     world->client->set_read_timeout(120);
-
-    const std::string signIn = post("islem=sistem.giris&eposta=demo@velor.test&sifre=" +
-                                    PasswordHash("demo1234").toStdString());
-    world->sid = ReplyValue(QString::fromStdString(signIn), "SID").toStdString();
-    const std::string companies = post("islem=firma.get_firma&sess_id=" + world->sid);
-    world->company = std::stoll(companies.substr(0, companies.find('\x03')));
-    post("islem=velor.get_not_list&fid=" + std::to_string(world->company) +
-         "&sess_id=" + world->sid);
+    world->openDemoCompany();
 
     // Cards and movements go in behind the service in one transaction; the totals are rebuilt.
     {

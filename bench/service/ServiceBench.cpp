@@ -1,10 +1,11 @@
 // The service against bare SQLite doing the same work, on one account with 100,000 movements:
 // reading the account's movements (get_cari_data) and adding one (add_set_data).
 
+#include "BenchService.h"
+
 #include "core/CommonUtils.h"
 #include "service/Database.h"
 #include "service/Ledger.h"
-#include "service/Server.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -22,11 +23,7 @@ namespace {
 
 constexpr int MovementCount = 100000;
 
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<Server> server;
-    std::unique_ptr<httplib::Client> client;
-    std::string sid;
+struct World : velor::bench::BenchService {
     std::string cid;
     sqlite3* bare = nullptr;
 };
@@ -37,31 +34,16 @@ std::string post(const std::string& body, bool gzip = false) {
     httplib::Headers headers;
     if (gzip)
         headers.emplace("Accept-Encoding", "gzip");
-    auto res = world->client->Post("/api", headers, body, "application/x-www-form-urlencoded");
-    if (!res || res->status != 200)
-        throw std::runtime_error("request failed: " + body.substr(0, 40));
-    return res->body;
+    return world->post(body, headers);
 }
 
 void setUp() {
     world = new World;
-    const QString db = world->dir.filePath("bench.db");
-    ServerOptions options;
-    options.dbPath = db;
-    options.seedDemo = true;
-    world->server = std::make_unique<Server>(options);
-    if (!world->server->start())
-        throw std::runtime_error("service did not start");
-    world->client = std::make_unique<httplib::Client>("127.0.0.1", world->server->port());
-    world->client->set_keep_alive(true);
+    const QString db = world->dbPath();
+    world->start();
     world->client->set_tcp_nodelay(true); // as libcurl, the program's transport, does
-
-    const std::string signIn = post("islem=sistem.giris&eposta=demo@velor.test&sifre=" +
-                                    PasswordHash("demo1234").toStdString());
-    world->sid = ReplyValue(QString::fromStdString(signIn), "SID").toStdString();
-    const std::string companies = post("islem=firma.get_firma&sess_id=" + world->sid);
-    const std::string fid = companies.substr(0, companies.find('\x03'));
-    post("islem=velor.get_not_list&fid=" + fid + "&sess_id=" + world->sid);
+    world->openDemoCompany();
+    const std::string fid = std::to_string(world->company);
     world->cid = post("islem=velor.add_set_carikart&status=E&data=" +
                       EncodeDataParam({"id=0",      "tarih=1700000000",
                                        "durum=1",   "kid=0",
