@@ -479,32 +479,52 @@ void setMemoryCounters(benchmark::State& state, std::size_t bytes, std::size_t r
     state.counters["x_reply"] = double(bytes) / double(replyBytes);
 }
 
+// The two lists measured: the cards and the movements, each in a record table and in SQLite.
+struct List {
+    std::unique_ptr<RecordTable> (*table)();
+    void (*fill)(RecordTable&, QStringView);
+    void (*fillSqlite)(sqlite3*, QStringView);
+    QString Data::*reply;
+    std::size_t Data::*replyBytes;
+};
+
+const List Cards{cardTable, fillCards, sqliteCards, &Data::cards, &Data::cardBytes};
+const List Moves{moveTable, fillMoves, sqliteMoves, &Data::moves, &Data::moveBytes};
+
 // ------------------------------------------------------------------ (a) fill + (d) memory
 
-void BM_Cards_Fill_Table(benchmark::State& state) {
+void fillTable(benchmark::State& state, const List& list) {
     const Data& d = data();
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        auto t = cardTable();
-        fillCards(*t, d.cards);
+        auto t = list.table();
+        list.fill(*t, d.*list.reply);
         benchmark::DoNotOptimize(t->rowCount());
         state.PauseTiming();
-        setMemoryCounters(state, heapInUse() - before, d.cardBytes);
+        setMemoryCounters(state, heapInUse() - before, d.*list.replyBytes);
         t.reset();
         state.ResumeTiming();
     }
 }
 
-void BM_Cards_Fill_Sqlite(benchmark::State& state) {
+void fillSqlite(benchmark::State& state, const List& list) {
     const Data& d = data();
     for (auto _ : state) {
         const auto before = sqlite3_memory_used();
         Db db;
-        sqliteCards(db.db, d.cards);
+        list.fillSqlite(db.db, d.*list.reply);
         state.PauseTiming();
-        setMemoryCounters(state, std::size_t(sqlite3_memory_used() - before), d.cardBytes);
+        setMemoryCounters(state, std::size_t(sqlite3_memory_used() - before), d.*list.replyBytes);
         state.ResumeTiming();
     }
+}
+
+void BM_Cards_Fill_Table(benchmark::State& state) {
+    fillTable(state, Cards);
+}
+
+void BM_Cards_Fill_Sqlite(benchmark::State& state) {
+    fillSqlite(state, Cards);
 }
 
 // The one-by-one path (append, set fields, post) that hooks need, under the cards' usual
@@ -535,29 +555,11 @@ void BM_Cards_AppendPost_Table(benchmark::State& state) {
 }
 
 void BM_Moves_Fill_Table(benchmark::State& state) {
-    const Data& d = data();
-    for (auto _ : state) {
-        const std::size_t before = heapInUse();
-        auto t = moveTable();
-        fillMoves(*t, d.moves);
-        benchmark::DoNotOptimize(t->rowCount());
-        state.PauseTiming();
-        setMemoryCounters(state, heapInUse() - before, d.moveBytes);
-        t.reset();
-        state.ResumeTiming();
-    }
+    fillTable(state, Moves);
 }
 
 void BM_Moves_Fill_Sqlite(benchmark::State& state) {
-    const Data& d = data();
-    for (auto _ : state) {
-        const auto before = sqlite3_memory_used();
-        Db db;
-        sqliteMoves(db.db, d.moves);
-        state.PauseTiming();
-        setMemoryCounters(state, std::size_t(sqlite3_memory_used() - before), d.moveBytes);
-        state.ResumeTiming();
-    }
+    fillSqlite(state, Moves);
 }
 
 // ------------------------------------------------------------------ (b) two-word like filter
@@ -567,10 +569,9 @@ const QString MoveWords = QStringLiteral("çay şeker");
 
 // Warm: the table has filtered on the field before (its folded keys exist), as when a user
 // types a second letter into the quick search.
-void BM_Cards_Like_Table(benchmark::State& state) {
-    auto t = cardTable();
-    fillCards(*t, data().cards);
-    const QString filter = "(ID>0) and " + LikeFilter("UNVAN", TurkishCase(CardWords, 1));
+void likeTable(benchmark::State& state, const List& list, const QString& filter) {
+    auto t = list.table();
+    list.fill(*t, data().*list.reply);
     int rows = 0;
     for (auto _ : state) {
         t->setFilter(filter);
@@ -581,6 +582,21 @@ void BM_Cards_Like_Table(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
+}
+
+void likeSqlite(benchmark::State& state, const List& list, const char* sql) {
+    Db db;
+    list.fillSqlite(db.db, data().*list.reply);
+    std::size_t n = 0;
+    for (auto _ : state) {
+        n = sqliteIds(db.db, sql).size();
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["rows"] = double(n);
+}
+
+void BM_Cards_Like_Table(benchmark::State& state) {
+    likeTable(state, Cards, "(ID>0) and " + LikeFilter("UNVAN", TurkishCase(CardWords, 1)));
 }
 
 // Cold: the first filter on the field after loading, folding every title once.
@@ -601,47 +617,22 @@ void BM_Cards_LikeFirst_Table(benchmark::State& state) {
 }
 
 void BM_Cards_Like_Sqlite(benchmark::State& state) {
-    Db db;
-    sqliteCards(db.db, data().cards);
-    std::size_t n = 0;
-    for (auto _ : state) {
-        n = sqliteIds(db.db, "SELECT ID FROM cards WHERE ID > 0 AND UNVAN LIKE '%KURU%'"
-                             " AND UNVAN LIKE '%GIDA%'")
-                .size();
-        benchmark::DoNotOptimize(n);
-    }
-    state.counters["rows"] = double(n);
+    likeSqlite(state, Cards,
+               "SELECT ID FROM cards WHERE ID > 0 AND UNVAN LIKE '%KURU%'"
+               " AND UNVAN LIKE '%GIDA%'");
 }
 
 void BM_Moves_Like_Table(benchmark::State& state) {
-    auto t = moveTable();
-    fillMoves(*t, data().moves);
-    const QString filter = "(ID>0) and (" + LikeFilter("ACIKLAMA", TurkishCase(MoveWords, 1)) +
-                           " or " + LikeFilter("ACIKLAMA", TurkishCase(MoveWords, 0)) + ")";
-    int rows = 0;
-    for (auto _ : state) {
-        t->setFilter(filter);
-        t->setFiltered(true);
-        rows = t->rowCount();
-        state.PauseTiming();
-        t->setFiltered(false);
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
+    likeTable(state, Moves,
+              "(ID>0) and (" + LikeFilter("ACIKLAMA", TurkishCase(MoveWords, 1)) + " or " +
+                  LikeFilter("ACIKLAMA", TurkishCase(MoveWords, 0)) + ")");
 }
 
 void BM_Moves_Like_Sqlite(benchmark::State& state) {
-    Db db;
-    sqliteMoves(db.db, data().moves);
-    std::size_t n = 0;
-    for (auto _ : state) {
-        n = sqliteIds(db.db, "SELECT ID FROM moves WHERE ID > 0 AND ((ACIKLAMA LIKE '%ÇAY%' AND"
-                             " ACIKLAMA LIKE '%ŞEKER%') OR (ACIKLAMA LIKE '%çay%' AND"
-                             " ACIKLAMA LIKE '%şeker%'))")
-                .size();
-        benchmark::DoNotOptimize(n);
-    }
-    state.counters["rows"] = double(n);
+    likeSqlite(state, Moves,
+               "SELECT ID FROM moves WHERE ID > 0 AND ((ACIKLAMA LIKE '%ÇAY%' AND"
+               " ACIKLAMA LIKE '%ŞEKER%') OR (ACIKLAMA LIKE '%çay%' AND"
+               " ACIKLAMA LIKE '%şeker%'))");
 }
 
 // ------------------------------------------------------------------ (c) ordering
