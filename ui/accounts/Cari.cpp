@@ -840,6 +840,11 @@ void Tfrm_Cari::FrameResize() {
 }
 
 bool Tfrm_Cari::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CH_LabelUnvan && event->type() == QEvent::MouseButtonRelease) {
+        if (CariWindowHooks().openCardEditor)
+            CariWindowHooks().openCardEditor(*this, DM->LoadedCariID, -1);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == CK_DBGrid || watched == CK_Edit1)

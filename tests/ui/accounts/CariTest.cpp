@@ -4,6 +4,7 @@
 
 #include "ui/accounts/CariAra.h"
 #include "ui/accounts/CariKartAra.h"
+#include "ui/accounts/CariKartSec.h"
 #include "ui/accounts/ListParts.h"
 
 #include "data/Tables.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 
 using velor::Amount;
 using velor::accounts::test::AccountsTest;
@@ -283,6 +285,39 @@ TEST_F(CariTest, PassiveAccountRefusesDebitAndBackspaceLeaves) {
     QTest::keyClick(f.CH_DBGrid, Qt::Key_Backspace);
     EXPECT_FALSE(f.movementsShown());
     EXPECT_EQ(answers.unexpected, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Guards against the picker's key translation, its active-only filter and its height rule.
+TEST_F(CariTest, AccountPickerFiltersAndSizes) {
+    addCard(QStringLiteral("ŞİRİN PASİF"), 0, 0); // passive: never offered
+    reloadCards();
+    QWidget owner;
+    QLineEdit target(&owner);
+    target.setReadOnly(true);
+    target.resize(400, 30);
+    owner.show();
+    ShowAccountPicker(&owner, &target, QString(), 186);
+    Tfrm_CariKartSec* picker = AccountPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->Edit1->text(), QStringLiteral("Ş"));
+    // ÇAĞDAŞ GIDA, GÜNEŞ KIRTASİYE, ÖZTÜRK AMBALAJ LTD. ŞTİ., ELİF ŞAHİN
+    EXPECT_EQ(m_dm->X_CariKart.rowCount(), 4);
+    EXPECT_EQ(picker->height(), 4 * 33 + 59);
+    for (int i = 0; i < 9; ++i)
+        addCard(QStringLiteral("ŞUBE %1").arg(i), 0, 1, QStringLiteral("S%1").arg(i));
+    reloadCards();
+    picker->Filter();
+    EXPECT_EQ(m_dm->X_CariKart.rowCount(), 13);
+    EXPECT_EQ(picker->height(), 389);
+    // Enter chooses the current account into the read-only box.
+    QTest::keyClick(picker->Edit1, Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_GT(target.property("tag").toInt(), 0);
+    EXPECT_FALSE(target.text().isEmpty());
 }
 
 } // namespace
