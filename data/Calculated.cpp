@@ -222,6 +222,14 @@ void deleteFromCopy(RecordTable& full, RecordTable& copy, const velor::data::IdI
         copy.deleteRecord();
 }
 
+// A card table's hooks that keep its picker copy in step: posts and deletions.
+void keepCopyInStep(RecordTable& full, RecordTable& copy, const velor::data::IdIndex& index,
+                    const std::vector<CopiedField>& fields) {
+    full.setBeforePost(
+        [&copy, &index, &fields](RecordTable& t) { syncCopy(t, copy, index, fields); });
+    full.setBeforeDelete([&copy, &index](RecordTable& t) { deleteFromCopy(t, copy, index); });
+}
+
 // The reminder fields the calculations read; X_Hatirlatma lacks GSM, so its numbers differ.
 struct ReminderFields {
     int durum, vade, tur, taksit, taksitTop, todid;
@@ -415,10 +423,7 @@ void TDM::attachPickerCopies() {
             {F::YETKILI, X::YETKILI}, {F::GSM, X::GSM},
             {F::RENK, X::RENK},       {F::STARIH, X::STARIH, Copy::NotEmpty},
             {F::BAKIYE, X::BAKIYE}};
-        T_CariKart.setBeforePost(
-            [this](RecordTable& t) { syncCopy(t, X_CariKart, m_cariCardIndex, fields); });
-        T_CariKart.setBeforeDelete(
-            [this](RecordTable& t) { deleteFromCopy(t, X_CariKart, m_cariCardIndex); });
+        keepCopyInStep(T_CariKart, X_CariKart, m_cariCardIndex, fields);
     }
     {
         namespace F = fld::KasaKart;
@@ -427,10 +432,7 @@ void TDM::attachPickerCopies() {
             {F::DURUM, X::DURUM},  {F::PBIRIM, X::PBIRIM},   {F::KOD, X::KOD},
             {F::OKOD, X::OKOD},    {F::KASAADI, X::KASAADI}, {F::RENK, X::RENK},
             {F::BAKIYE, X::BAKIYE}};
-        T_KasaKart.setBeforePost(
-            [this](RecordTable& t) { syncCopy(t, X_KasaKart, m_kasaCardIndex, fields); });
-        T_KasaKart.setBeforeDelete(
-            [this](RecordTable& t) { deleteFromCopy(t, X_KasaKart, m_kasaCardIndex); });
+        keepCopyInStep(T_KasaKart, X_KasaKart, m_kasaCardIndex, fields);
     }
     {
         namespace F = fld::BankaKart;
@@ -439,10 +441,7 @@ void TDM::attachPickerCopies() {
             {F::DURUM, X::DURUM}, {F::PBIRIM, X::PBIRIM},     {F::KOD, X::KOD},
             {F::OKOD, X::OKOD},   {F::BANKAADI, X::BANKAADI}, {F::HESAPADI, X::HESAPADI},
             {F::IBAN, X::IBAN},   {F::RENK, X::RENK},         {F::BAKIYE, X::BAKIYE}};
-        T_BankaKart.setBeforePost(
-            [this](RecordTable& t) { syncCopy(t, X_BankaKart, m_bankaCardIndex, fields); });
-        T_BankaKart.setBeforeDelete(
-            [this](RecordTable& t) { deleteFromCopy(t, X_BankaKart, m_bankaCardIndex); });
+        keepCopyInStep(T_BankaKart, X_BankaKart, m_bankaCardIndex, fields);
     }
     {
         // Whoever deletes a reminder removes its copy too; there is no delete hook.
