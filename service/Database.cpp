@@ -69,6 +69,10 @@ void Statement::run() {
     }
 }
 
+std::int64_t Statement::firstInteger() {
+    return next() ? integer(0) : 0;
+}
+
 std::int64_t Statement::integer(int column) const {
     return sqlite3_column_int64(m_stmt, column);
 }

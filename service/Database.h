@@ -50,6 +50,8 @@ public:
     bool next();
     // Runs a statement that returns no rows.
     void run();
+    // The first column of the first row, 0 when there is no row: the number of a record found.
+    std::int64_t firstInteger();
 
     std::int64_t integer(int column) const;
     QString text(int column) const;

@@ -67,14 +67,12 @@ QByteArray saveNote(CallContext& ctx) {
     RequireOwned(ctx, noteOwner(dep), depid);
 
     Transaction tx(ctx.db);
-    std::int64_t noteId = 0;
-    {
-        Statement st =
-            ctx.db.prepare("SELECT id FROM note WHERE company_id = ? AND dep = ? AND depid = ?");
-        st.bind(1, ctx.companyId).bind(2, dep).bind(3, depid);
-        if (st.next())
-            noteId = st.integer(0);
-    }
+    std::int64_t noteId =
+        ctx.db.prepare("SELECT id FROM note WHERE company_id = ? AND dep = ? AND depid = ?")
+            .bind(1, ctx.companyId)
+            .bind(2, dep)
+            .bind(3, depid)
+            .firstInteger();
     if (!isNew && (id == 0 || id != noteId))
         throw Refusal(Refusal::Forbidden, "no such note on this record");
     if (text.isEmpty()) {
@@ -126,14 +124,12 @@ QByteArray addQuickText(CallContext& ctx) {
     if (text.isEmpty() || !isContextCode(dep))
         throw Refusal(Refusal::BadInput, "quick text or context malformed");
     Transaction tx(ctx.db);
-    std::int64_t id = 0;
-    {
-        Statement st = ctx.db.prepare(
-            "SELECT id FROM form_data WHERE company_id = ? AND dep = ? AND data = ?");
-        st.bind(1, ctx.companyId).bind(2, dep).bind(3, text);
-        if (st.next())
-            id = st.integer(0);
-    }
+    std::int64_t id =
+        ctx.db.prepare("SELECT id FROM form_data WHERE company_id = ? AND dep = ? AND data = ?")
+            .bind(1, ctx.companyId)
+            .bind(2, dep)
+            .bind(3, text)
+            .firstInteger();
     if (id == 0) {
         ctx.db.prepare("INSERT INTO form_data (company_id, dep, data) VALUES (?, ?, ?)")
             .bind(1, ctx.companyId)
@@ -228,14 +224,13 @@ QByteArray saveLayout(CallContext& ctx) {
         RequireOwned(ctx, Owned::Layout, id);
 
     Transaction tx(ctx.db);
-    std::int64_t layoutId = 0;
-    {
-        Statement st = ctx.db.prepare(
-            "SELECT id FROM report_layout WHERE company_id = ? AND rapor = ? AND size = ?");
-        st.bind(1, ctx.companyId).bind(2, rapor).bind(3, size);
-        if (st.next())
-            layoutId = st.integer(0);
-    }
+    std::int64_t layoutId = ctx.db
+                                .prepare("SELECT id FROM report_layout "
+                                         "WHERE company_id = ? AND rapor = ? AND size = ?")
+                                .bind(1, ctx.companyId)
+                                .bind(2, rapor)
+                                .bind(3, size)
+                                .firstInteger();
     if (id > 0 && layoutId != id)
         throw Refusal(Refusal::BadInput, "layout number and kind disagree");
     if (layoutId == 0) {
