@@ -41,13 +41,14 @@ const QString DateOrder = QStringLiteral("TARIH ASC, SAAT ASC");
 static_assert(fld::Firma::DOVIZ == 3 && fld::Firma::WEB == 15);
 static_assert(fld::CariKart::PBIRIM == 4 && fld::CariKart::WEB == 18);
 // The cash and bank card replies: ID, DURUM, the texts, RENK, GELIR, GIDER.
-static_assert(fld::KasaKart::ID == 0 && fld::KasaKart::DURUM == 1 && fld::KasaKart::PBIRIM == 2 &&
-              fld::KasaKart::KASAADI == 5 && fld::KasaKart::RENK == 6 && fld::KasaKart::GIDER == 8);
+namespace KK = fld::KasaKart;
+namespace BK = fld::BankaKart;
+static_assert(KK::ID == 0 && KK::DURUM == 1 && KK::PBIRIM == 2 && KK::KASAADI == 5 &&
+              KK::RENK == 6 && KK::GIDER == 8);
 static_assert(fld::XKasaKart::ID == 0 && fld::XKasaKart::DURUM == 1 &&
               fld::XKasaKart::PBIRIM == 2 && fld::XKasaKart::KASAADI == 5);
-static_assert(fld::BankaKart::ID == 0 && fld::BankaKart::DURUM == 1 &&
-              fld::BankaKart::PBIRIM == 2 && fld::BankaKart::IBAN == 7 &&
-              fld::BankaKart::RENK == 8 && fld::BankaKart::GIDER == 10);
+static_assert(BK::ID == 0 && BK::DURUM == 1 && BK::PBIRIM == 2 && BK::IBAN == 7 && BK::RENK == 8 &&
+              BK::GIDER == 10);
 static_assert(fld::XBankaKart::ID == 0 && fld::XBankaKart::DURUM == 1 &&
               fld::XBankaKart::PBIRIM == 2 && fld::XBankaKart::IBAN == 7);
 
@@ -115,6 +116,16 @@ template <class Fill> void readRows(ListReader& reader, int pumpEvery, Fill&& fi
     }
 }
 
+// Fills a table from a list reply: row(load, fields) writes one row.
+template <class Row>
+void fillTable(RecordTable& table, QStringView reply, const QString& order, bool caseInsensitive,
+               int pumpEvery, Row&& row) {
+    ListReader reader(reply);
+    FillScope scope(table, order, caseInsensitive);
+    BulkLoader load = table.bulkLoad(std::size_t(reader.rowCount()));
+    readRows(reader, pumpEvery, [&](const RowFields& f) { row(load, f); });
+}
+
 // Posts a list request and, when it succeeds, reads the reply.
 template <class Fill> bool postAndFill(TDM& dm, const QString& body, Fill&& fill) {
     QString reply;
@@ -129,12 +140,12 @@ template <class Fill> bool postAndFill(TDM& dm, const QString& body, Fill&& fill
 namespace M = fld::KasaBanka;
 static_assert(M::ID == 0 && M::CID == 1 && M::KID == 2 && M::BID == 3 && M::TARIH == 4 &&
               M::SAAT == 5 && M::KOD == 6 && M::OKOD == 7 && M::TUR == 8);
-static_assert(fld::Cari::ID == 0 && fld::Cari::CID == 1 && fld::Cari::KID == 2 &&
-              fld::Cari::BID == 3 && fld::Cari::TARIH == 4 && fld::Cari::SAAT == 5 &&
-              fld::Cari::KOD == 6 && fld::Cari::OKOD == 7 && fld::Cari::TUR == 8);
-static_assert(fld::RaporCari::ID == 0 && fld::RaporCari::CID == 1 && fld::RaporCari::KID == 2 &&
-              fld::RaporCari::BID == 3 && fld::RaporCari::TARIH == 4 && fld::RaporCari::SAAT == 5 &&
-              fld::RaporCari::KOD == 6 && fld::RaporCari::OKOD == 7 && fld::RaporCari::TUR == 8);
+namespace C = fld::Cari;
+namespace R = fld::RaporCari;
+static_assert(C::ID == 0 && C::CID == 1 && C::KID == 2 && C::BID == 3 && C::TARIH == 4 &&
+              C::SAAT == 5 && C::KOD == 6 && C::OKOD == 7 && C::TUR == 8);
+static_assert(R::ID == 0 && R::CID == 1 && R::KID == 2 && R::BID == 3 && R::TARIH == 4 &&
+              R::SAAT == 5 && R::KOD == 6 && R::OKOD == 7 && R::TUR == 8);
 
 struct MovementHead {
     // The conversions; they come before a row is begun.
@@ -335,26 +346,24 @@ bool TDM::LoadCompanies() {
 
 void TDM::FillCompanies(QStringView reply) {
     using namespace fld::Firma;
-    ListReader reader(reply);
-    FillScope scope(T_Firma, QStringLiteral("DONEM DESC, ID ASC"), false);
-    BulkLoader load = T_Firma.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, PumpEvery, [&](const RowFields& f) {
-        const int durum = StrictInt(f[1]);
-        const int donem = StrictInt(f[2]);
-        QDate updated;
-        QTime unused;
-        readWhen(f[16], updated, unused);
-        const int devir = StrictInt(f[18]);
-        load.beginRow();
-        load.setInteger(ID, IdValue(f[0]));
-        load.setInteger(DURUM, durum);
-        load.setInteger(DONEM, donem);
-        for (int i = DOVIZ; i <= WEB; ++i)
-            load.setText(i, f[i]); // fields 3 to 15 are DOVIZ to WEB in this order
-        load.setDate(UPDATE, updated);
-        load.setInteger(DEVIR, devir);
-        load.endRow();
-    });
+    fillTable(T_Firma, reply, QStringLiteral("DONEM DESC, ID ASC"), false, PumpEvery,
+              [&](BulkLoader& load, const RowFields& f) {
+                  const int durum = StrictInt(f[1]);
+                  const int donem = StrictInt(f[2]);
+                  QDate updated;
+                  QTime unused;
+                  readWhen(f[16], updated, unused);
+                  const int devir = StrictInt(f[18]);
+                  load.beginRow();
+                  load.setInteger(ID, IdValue(f[0]));
+                  load.setInteger(DURUM, durum);
+                  load.setInteger(DONEM, donem);
+                  for (int i = DOVIZ; i <= WEB; ++i)
+                      load.setText(i, f[i]); // fields 3 to 15 are DOVIZ to WEB in this order
+                  load.setDate(UPDATE, updated);
+                  load.setInteger(DEVIR, devir);
+                  load.endRow();
+              });
 }
 
 bool TDM::LoadCompanyLogo(int companyId) {
@@ -375,24 +384,22 @@ bool TDM::LoadCompanyLogo(int companyId) {
 
 bool TDM::LoadNotes() {
     const int companyId = T_Firma.current().integer(fld::Firma::ID);
-    return postAndFill(*this,
-                       QStringLiteral("islem=velor.get_not_list&fid=") + QString::number(companyId),
-                       [this](QStringView reply) { FillNotes(reply); });
+    const QString body =
+        QStringLiteral("islem=velor.get_not_list&fid=") + QString::number(companyId);
+    return postAndFill(*this, body, [this](QStringView reply) { FillNotes(reply); });
 }
 
 void TDM::FillNotes(QStringView reply) {
     using namespace fld::Notlar;
-    ListReader reader(reply);
-    FillScope scope(T_Notlar, QStringLiteral("ID ASC"), false);
-    BulkLoader load = T_Notlar.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, PumpEvery, [&](const RowFields& f) {
-        const int depid = StrictInt(f[1]);
-        load.beginRow();
-        load.setInteger(ID, IdValue(f[0]));
-        load.setInteger(DEPID, depid);
-        load.setText(DEP, f[2]);
-        load.endRow();
-    });
+    fillTable(T_Notlar, reply, QStringLiteral("ID ASC"), false, PumpEvery,
+              [&](BulkLoader& load, const RowFields& f) {
+                  const int depid = StrictInt(f[1]);
+                  load.beginRow();
+                  load.setInteger(ID, IdValue(f[0]));
+                  load.setInteger(DEPID, depid);
+                  load.setText(DEP, f[2]);
+                  load.endRow();
+              });
 }
 
 bool TDM::LoadCategories() {
@@ -402,15 +409,13 @@ bool TDM::LoadCategories() {
 
 void TDM::FillCategories(QStringView reply) {
     using namespace fld::Kategori;
-    ListReader reader(reply);
-    FillScope scope(T_Kategori, QStringLiteral("ID ASC"), false);
-    BulkLoader load = T_Kategori.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, PumpEvery, [&](const RowFields& f) {
-        load.beginRow();
-        load.setInteger(ID, IdValue(f[0]));
-        load.setText(KATEGORI, f[1]);
-        load.endRow();
-    });
+    fillTable(T_Kategori, reply, QStringLiteral("ID ASC"), false, PumpEvery,
+              [&](BulkLoader& load, const RowFields& f) {
+                  load.beginRow();
+                  load.setInteger(ID, IdValue(f[0]));
+                  load.setText(KATEGORI, f[1]);
+                  load.endRow();
+              });
 }
 
 bool TDM::LoadQuickTexts() {
@@ -420,16 +425,14 @@ bool TDM::LoadQuickTexts() {
 
 void TDM::FillQuickTexts(QStringView reply) {
     using namespace fld::FormData;
-    ListReader reader(reply);
-    FillScope scope(T_FormData, QStringLiteral("ID DESC"), true);
-    BulkLoader load = T_FormData.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, PumpEvery, [&](const RowFields& f) {
-        load.beginRow();
-        load.setInteger(ID, IdValue(f[0]));
-        load.setText(DEP, f[1]);
-        load.setText(DATA, f[2]);
-        load.endRow();
-    });
+    fillTable(T_FormData, reply, QStringLiteral("ID DESC"), true, PumpEvery,
+              [&](BulkLoader& load, const RowFields& f) {
+                  load.beginRow();
+                  load.setInteger(ID, IdValue(f[0]));
+                  load.setText(DEP, f[1]);
+                  load.setText(DATA, f[2]);
+                  load.endRow();
+              });
 }
 
 bool TDM::LoadReportTemplates() {
@@ -439,18 +442,16 @@ bool TDM::LoadReportTemplates() {
 
 void TDM::FillReportTemplates(QStringView reply) {
     using namespace fld::Rapor;
-    ListReader reader(reply);
-    FillScope scope(T_Rapor, QStringLiteral("ID ASC"), false);
-    BulkLoader load = T_Rapor.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, NoPump, [&](const RowFields& f) {
-        load.beginRow();
-        load.setInteger(ID, IdValue(f[0]));
-        load.setText(RAPOR, f[1]);
-        load.setText(SIZE, f[2]);
-        load.setText(XML, f[3]);
-        load.setBlob(DATA, f[4].toUtf8());
-        load.endRow();
-    });
+    fillTable(T_Rapor, reply, QStringLiteral("ID ASC"), false, NoPump,
+              [&](BulkLoader& load, const RowFields& f) {
+                  load.beginRow();
+                  load.setInteger(ID, IdValue(f[0]));
+                  load.setText(RAPOR, f[1]);
+                  load.setText(SIZE, f[2]);
+                  load.setText(XML, f[3]);
+                  load.setBlob(DATA, f[4].toUtf8());
+                  load.endRow();
+              });
 }
 
 // ---------------------------------------------------------------- reminders and cards
@@ -725,13 +726,13 @@ bool TDM::LoadKasaMovements(int cardId) {
 }
 
 bool TDM::LoadKasaMovementsBetween(int cardId, const QDate& firstDay, const QDate& lastDay) {
-    return postAndFill(*this,
-                       QStringLiteral("islem=velor.get_kasa_data_ara") + period(firstDay, lastDay) +
-                           QStringLiteral("&kid=") + QString::number(cardId),
-                       [&](QStringView reply) {
-                           LoadedKasaID = cardId;
-                           FillKasaMovements(reply);
-                       });
+    const QString body = QStringLiteral("islem=velor.get_kasa_data_ara") +
+                         period(firstDay, lastDay) + QStringLiteral("&kid=") +
+                         QString::number(cardId);
+    return postAndFill(*this, body, [&](QStringView reply) {
+        LoadedKasaID = cardId;
+        FillKasaMovements(reply);
+    });
 }
 
 bool TDM::LoadBankaMovements(int cardId) {
@@ -744,14 +745,13 @@ bool TDM::LoadBankaMovements(int cardId) {
 }
 
 bool TDM::LoadBankaMovementsBetween(int cardId, const QDate& firstDay, const QDate& lastDay) {
-    return postAndFill(*this,
-                       QStringLiteral("islem=velor.get_banka_data_ara") +
-                           period(firstDay, lastDay) + QStringLiteral("&bid=") +
-                           QString::number(cardId),
-                       [&](QStringView reply) {
-                           LoadedBankaID = cardId;
-                           FillBankaMovements(reply);
-                       });
+    const QString body = QStringLiteral("islem=velor.get_banka_data_ara") +
+                         period(firstDay, lastDay) + QStringLiteral("&bid=") +
+                         QString::number(cardId);
+    return postAndFill(*this, body, [&](QStringView reply) {
+        LoadedBankaID = cardId;
+        FillBankaMovements(reply);
+    });
 }
 
 void TDM::FillKasaMovements(QStringView reply) {
@@ -765,11 +765,8 @@ void TDM::FillBankaMovements(QStringView reply) {
 void TDM::fillCashMovements(RecordTable& table, QStringView reply, bool cash) {
     using namespace fld::KasaBanka;
     const MovementSides& sides = cash ? KasaMovementSides : BankaMovementSides;
-    ListReader reader(reply);
     const std::unordered_set<int> noted = notedRecords(T_Notlar, u"DH");
-    FillScope scope(table, DateOrder, true);
-    BulkLoader load = table.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, PumpEvery, [&](const RowFields& f) {
+    fillTable(table, reply, DateOrder, true, PumpEvery, [&](BulkLoader& load, const RowFields& f) {
         const MovementHead head(f);
         const int renk = StrictInt(f[9]);
         const QStringView tur = f[7];
@@ -801,39 +798,37 @@ bool TDM::LoadReport(const QStringList& queryItems) {
 
 void TDM::FillReport(QStringView reply) {
     using namespace fld::RaporCari;
-    ListReader reader(reply);
     const std::unordered_set<int> noted = notedRecords(T_Notlar, u"DH");
     T_RaporCari.setFilter(QString());
-    FillScope scope(T_RaporCari, DateOrder, false);
-    BulkLoader load = T_RaporCari.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, PumpEvery, [&](const RowFields& f) {
-        const MovementHead head(f);
-        const int ckid = StrictInt(f[8]);
-        const Amount miktar = amountOf(f[11]);
-        const Amount bfiyat = amountOf(f[12]);
-        const int renk = StrictInt(f[13]);
-        const QStringView tur = f[7];
-        const bool debit = isOneOf(tur, DebitTypes);
-        const bool credit = isOneOf(tur, CreditTypes);
-        const Amount borc = debit ? amountOf(f[14]) : Amount();
-        const Amount alacak = credit ? amountOf(f[15]) : Amount();
+    fillTable(T_RaporCari, reply, DateOrder, false, PumpEvery,
+              [&](BulkLoader& load, const RowFields& f) {
+                  const MovementHead head(f);
+                  const int ckid = StrictInt(f[8]);
+                  const Amount miktar = amountOf(f[11]);
+                  const Amount bfiyat = amountOf(f[12]);
+                  const int renk = StrictInt(f[13]);
+                  const QStringView tur = f[7];
+                  const bool debit = isOneOf(tur, DebitTypes);
+                  const bool credit = isOneOf(tur, CreditTypes);
+                  const Amount borc = debit ? amountOf(f[14]) : Amount();
+                  const Amount alacak = credit ? amountOf(f[15]) : Amount();
 
-        load.beginRow();
-        head.write(load, f);
-        load.setInteger(CKID, ckid);
-        load.setText(UNVAN, f[9]);
-        load.setText(ACIKLAMA, f[10]);
-        load.setAmount(MIKTAR, miktar);
-        load.setAmount(BFIYAT, bfiyat);
-        load.setInteger(RENK, renk);
-        if (debit)
-            load.setAmount(BORC, borc);
-        if (credit)
-            load.setAmount(ALACAK, alacak);
-        load.setText(PBIRIM, f[16]);
-        load.setInteger(NOTE, noted.count(head.id) ? 1 : 0);
-        load.endRow();
-    });
+                  load.beginRow();
+                  head.write(load, f);
+                  load.setInteger(CKID, ckid);
+                  load.setText(UNVAN, f[9]);
+                  load.setText(ACIKLAMA, f[10]);
+                  load.setAmount(MIKTAR, miktar);
+                  load.setAmount(BFIYAT, bfiyat);
+                  load.setInteger(RENK, renk);
+                  if (debit)
+                      load.setAmount(BORC, borc);
+                  if (credit)
+                      load.setAmount(ALACAK, alacak);
+                  load.setText(PBIRIM, f[16]);
+                  load.setInteger(NOTE, noted.count(head.id) ? 1 : 0);
+                  load.endRow();
+              });
 }
 
 // ---------------------------------------------------------------- totals
