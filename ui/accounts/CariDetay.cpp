@@ -633,7 +633,8 @@ void Tfrm_CariDetay::ReminderGeri() {
 }
 
 void Tfrm_CariDetay::goToReminderStep() {
-    if (!CheckBox1->isVisible() || !CheckBox1->isChecked()) {
+    // isHidden, not isVisible: after the risk panel the entry panel (and the box) is not shown.
+    if (CheckBox1->isHidden() || !CheckBox1->isChecked()) {
         save();
         return;
     }
@@ -741,7 +742,8 @@ void Tfrm_CariDetay::save() {
     }
 
     int reminderCount = 0;
-    const bool withReminder = isNew() && CheckBox1->isVisible() && CheckBox1->isChecked();
+    // Saving happens from the reminder panel, where the entry panel's box is not visible.
+    const bool withReminder = isNew() && !CheckBox1->isHidden() && CheckBox1->isChecked();
     if (withReminder) {
         bool ok = false;
         int n = ComboBox3->currentText().trimmed().toInt(&ok);
@@ -915,7 +917,7 @@ bool Tfrm_CariDetay::windowKey(QKeyEvent* event) {
         const int key = event->key();
         switch (m_panel) {
         case Panel::Entry: {
-            const bool reminderAhead = CheckBox1->isVisible() && CheckBox1->isChecked();
+            const bool reminderAhead = !CheckBox1->isHidden() && CheckBox1->isChecked();
             if (key == Qt::Key_M) {
                 ToggleQuantity();
                 return true;

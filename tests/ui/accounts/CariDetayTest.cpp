@@ -96,10 +96,9 @@ TEST_F(CariDetayTest, QuantityCouplingAndZeroQuantity) {
     EXPECT_LE(m_dm->T_Cari.amount(m_dm->T_Cari.currentRecord(), C::MIKTAR), Amount());
 }
 
-// Instalment rows must be counted from the due date with month-end clamping, share the first
-// number as TAKSITID and carry a third of a cent precision.
-// Open: the service answered no reminder numbers in this run; see the report.
-TEST_F(CariDetayTest, DISABLED_TwelveInstalmentsFromTheEndOfJanuary) {
+// Instalment rows must be sent from the reminder panel (entry panel hidden), be counted from the
+// due date with month-end clamping, share the first number as TAKSITID and keep three decimals.
+TEST_F(CariDetayTest, TwelveInstalmentsFromTheEndOfJanuary) {
     addCard(QStringLiteral("TAKSİT"), QStringLiteral("0"), QStringLiteral("0"));
     const QDate due(QDate::currentDate().year() + 1, 1, 31);
     const int remindersBefore = m_dm->T_Hatirlatma.totalCount();
