@@ -2,6 +2,9 @@
 
 #include "platform/report/Engine.h"
 #include "platform/report/Units.h"
+#include "platform/table/RecordTable.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridColumn.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -68,6 +71,34 @@ DisplayFormat formatOf(const QString& format) {
 }
 
 } // namespace
+
+TKolonArray ColumnsFromGrid(const QList<velor::widgets::GridColumn>& columns,
+                            const velor::table::RecordTable* table) {
+    using velor::table::FieldType;
+    TKolonArray out;
+    for (int i = 0; i < columns.size(); ++i) {
+        const velor::widgets::GridColumn& g = columns[i];
+        quint8 align = 0;
+        const Qt::Alignment h = g.alignment & Qt::AlignHorizontal_Mask;
+        if (h & Qt::AlignRight)
+            align = 1;
+        else if (h & Qt::AlignHCenter)
+            align = 2;
+        else if (!h && table) {
+            const int field = table->fieldIndex(g.field);
+            const FieldType type = field >= 0 ? table->fieldDef(field).type : FieldType::Text;
+            if (type == FieldType::Integer || type == FieldType::Float || type == FieldType::Amount)
+                align = 1;
+        }
+        out << TKolon{i,     g.visible,     g.field,           g.title, g.printWidth / 100.0,
+                      align, g.printFormat, g.printDisplayText};
+    }
+    return out;
+}
+
+TKolonArray ColumnsFromGrid(const velor::widgets::DBGrid& grid) {
+    return ColumnsFromGrid(grid.columns(), grid.table());
+}
 
 QString ColumnsToXml(const TKolonArray& columns) {
     QString out;

@@ -6,6 +6,13 @@
 namespace velor::report {
 class ReportEngine;
 }
+namespace velor::table {
+class RecordTable;
+}
+namespace velor::widgets {
+class DBGrid;
+struct GridColumn;
+} // namespace velor::widgets
 
 // Print columns: what an A4 list or statement prints in its run-time columns, taken from
 // the grid the user printed from or from a customised list saved on the service.
@@ -23,6 +30,14 @@ struct TKolon {
 };
 
 using TKolonArray = QList<TKolon>;
+
+// One column per grid column in grid order: visibility, field, title, print width (hundredths
+// of a centimetre, 170 = 1.7 cm), print format, alignment and the print-display-text flag.
+TKolonArray ColumnsFromGrid(const velor::widgets::DBGrid& grid);
+// The same from a column list; a column without its own alignment is aligned as its field
+// (numbers right, everything else left) when the table is given.
+TKolonArray ColumnsFromGrid(const QList<velor::widgets::GridColumn>& columns,
+                            const velor::table::RecordTable* table);
 
 // The XML form stored with "velor.add_set_rapor" (UTF-8, indented).
 QString ColumnsToXml(const TKolonArray& columns);
