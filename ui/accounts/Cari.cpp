@@ -3,8 +3,12 @@
 #include "ui/accounts/Cari.h"
 
 #include "ui/accounts/CariAra.h"
+#include "ui/accounts/CariDetay.h"
+#include "ui/accounts/CariKart.h"
 #include "ui/accounts/CariKartAra.h"
+#include "ui/accounts/EntryWindowBase.h"
 #include "ui/accounts/ListParts.h"
+#include "ui/accounts/Notes.h"
 #include "ui/shell/Layouts.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/Msg.h"
@@ -113,8 +117,55 @@ void RegisterCariScreen() {
             settings = frm_Main->Settings;
             folder = frm_Main->SettingsFolder;
         }
-        return new Tfrm_Cari(centre, settings, folder); // owned by the centre area
+        // The hooks are in place before the page, which enables its commands by them.
+        ConnectEntryWindows();
+        auto* page = new Tfrm_Cari(centre, settings, folder); // owned by the centre area
+        ConnectPageRefresh(page);
+        return page;
     });
+}
+
+void ConnectEntryWindows() {
+    CariHooks& h = CariWindowHooks();
+    h.openCardEditor = [](Tfrm_Cari& cari, int cardId, int searchField) {
+        if (cardId <= 0) {
+            // The quick-search field numbers and the editor's prefill numbers count alike.
+            const bool typed =
+                searchField >= 0 && cari.CK_Edit1 && !cari.CK_Edit1->text().isEmpty();
+            OpenCariKart(QStringLiteral("E"), typed ? searchField : -1,
+                         typed ? cari.CK_Edit1->text() : QString());
+            return;
+        }
+        if (DM->T_CariKart.locate(u"ID", cardId))
+            OpenCariKart(QStringLiteral("D"));
+    };
+    h.openMovementEntry = [](Tfrm_Cari&, const QString& kind, int movementId, bool copy) {
+        // Collections and payments (TUV, OPR) have their own entry window, not built yet.
+        if (kind.size() != 1 || !QStringLiteral("BAXY").contains(kind))
+            return;
+        OpenCariDetay(kind, copy ? QStringLiteral("C")
+                                 : (movementId > 0 ? QStringLiteral("D") : QStringLiteral("E")));
+    };
+    h.openNotes = [](Tfrm_Cari& cari, const QString& department, int id) {
+        OpenNotes(&cari, id, department);
+    };
+}
+
+void ConnectPageRefresh(Tfrm_Cari* page) {
+    QPointer<Tfrm_Cari> guarded(page);
+    velor::accounts::AccountPageHooks& a = velor::accounts::AccountHooks();
+    a.RefreshMovements = [guarded](int movementId) {
+        if (guarded)
+            guarded->RefreshMovements(movementId);
+    };
+    a.RefreshAccountHeader = [guarded] {
+        if (guarded)
+            guarded->RefreshAccountHeader();
+    };
+    a.UpdateReminderBanner = [guarded](int cardId) {
+        if (guarded)
+            guarded->UpdateReminderBanner(cardId);
+    };
 }
 
 Tfrm_Cari::Tfrm_Cari(QWidget* parent, const velor::shell::GeneralSettings& settings,

@@ -68,6 +68,10 @@ CariHooks& CariWindowHooks();
 
 // Makes Tfrm_Cari the main window's first screen.
 void RegisterCariScreen();
+// Connects the card editor, the debit/credit entry and the notes windows to the page's
+// commands, and lets those windows refresh the page after a save.
+void ConnectEntryWindows();
+void ConnectPageRefresh(Tfrm_Cari* page);
 
 // The "Cari" page: the card list (CK_Panel) and the movements of one account (CH_Panel).
 class Tfrm_Cari final : public QWidget, public velor::shell::ShellScreen {
