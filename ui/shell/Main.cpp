@@ -10,6 +10,7 @@
 #include "platform/widgets/LoadingPicture.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/WindowUtils.h"
+#include "ui/shell/DialogWindows.h"
 #include "ui/shell/Layouts.h"
 #include "ui/shell/Msg.h"
 #include "ui/shell/SignInPanel.h"
@@ -69,6 +70,7 @@ Tfrm_Main::Tfrm_Main(QWidget* parent)
     connect(&ShortcutTimer, &QTimer::timeout, this, &Tfrm_Main::ShortcutCheck);
 
     buildWindow();
+    velor::shell::RegisterDialogWindows(this);
     FormCreate();
 }
 

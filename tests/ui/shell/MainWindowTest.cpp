@@ -533,6 +533,8 @@ TEST_F(MainPanelTest, InformationStepsRememberWhatWasShown) {
     std::vector<ShellWindow> opened;
     for (ShellWindow w : {ShellWindow::Yenilikler, ShellWindow::Haberler, ShellWindow::Degerlendir})
         m_main->SetWindowOpener(w, [&opened, w] { opened.push_back(w); });
+    // Past the first run, whose theme window is not what this test is about.
+    writeSetting(QStringLiteral("THEME"), QStringLiteral("Start"), QStringLiteral("1"));
     const QString version = m_dm->AppVersion;
     ASSERT_FALSE(version.isEmpty());
 
