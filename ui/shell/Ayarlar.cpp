@@ -2,8 +2,8 @@
 
 #include "core/SettingsFile.h"
 #include "data/DataModule.h"
-#include "data/Tables.h"
 #include "platform/widgets/Buttons.h"
+#include "ui/shell/Categories.h"
 #include "ui/shell/Main.h"
 
 #include <QComboBox>
@@ -156,26 +156,13 @@ velor::shell::GeneralSettings& Tfrm_Ayarlar::settings() {
     return frm_Main ? frm_Main->Settings : m_ownSettings;
 }
 
-void Tfrm_Ayarlar::fillCategories() {
-    KategoriCombo->clear();
-    KategoriCombo->addItem(QStringLiteral("Tümü"), 0);
-    if (!DM)
-        return;
-    const velor::table::RecordTable& categories = DM->T_Kategori;
-    for (int row = 0; row < categories.rowCount(); ++row) {
-        const velor::table::RecordId id = categories.recordAt(row);
-        KategoriCombo->addItem(categories.text(id, velor::data::fld::Kategori::KATEGORI),
-                               categories.integer(id, velor::data::fld::Kategori::ID));
-    }
-}
-
 void Tfrm_Ayarlar::showEvent(QShowEvent* event) {
     if (frm_Main)
         setCentreOver(frm_Main);
     ShellDialog::showEvent(event);
     if (!frm_Main)
         m_ownSettings = GeneralSettings::Read(velor::core::IniFile(settingsFileName()));
-    fillCategories();
+    FillCategoryCombo(KategoriCombo, QStringLiteral("Tümü"));
     ShowSettings(settings());
     KapatButton->setFocus();
 }
@@ -200,8 +187,7 @@ void Tfrm_Ayarlar::ShowSettings(const GeneralSettings& s) {
                                                                    : -1);
 
     selectIndex(SorguCombo, s.Sorgu);
-    const int category = KategoriCombo->findData(s.Kategori);
-    KategoriCombo->setCurrentIndex(category >= 0 ? category : 0);
+    SelectCategoryCombo(KategoriCombo, s.Kategori);
     selectIndex(FTSAramaCombo, s.FTSArama);
     selectIndex(PasifHesapCombo, s.PasifHesap);
     selectIndex(SilSifreSorCombo, s.SilSifreSor);

@@ -76,7 +76,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fillCategories();
     velor::shell::GeneralSettings& settings();
 
     velor::shell::GeneralSettings m_ownSettings; // used only without a main window
