@@ -9,6 +9,7 @@
 #include "ui/accounts/EntryWindowBase.h"
 #include "ui/accounts/ListParts.h"
 #include "ui/accounts/Notes.h"
+#include "ui/shell/Ayarlar.h"
 #include "ui/shell/Layouts.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/Msg.h"
@@ -152,6 +153,12 @@ void ConnectEntryWindows() {
 }
 
 void ConnectPageRefresh(Tfrm_Cari* page) {
+    QObject::connect(
+        velor::shell::GeneralSettingsNotifier::instance(),
+        &velor::shell::GeneralSettingsNotifier::settingsApplied, page,
+        [page](const velor::shell::GeneralSettings&, const velor::shell::GeneralSettings& current) {
+            page->ApplySettings(current);
+        });
     QPointer<Tfrm_Cari> guarded(page);
     velor::accounts::AccountPageHooks& a = velor::accounts::AccountHooks();
     a.RefreshMovements = [guarded](int movementId) {

@@ -69,7 +69,7 @@ CariHooks& CariWindowHooks();
 // Makes Tfrm_Cari the main window's first screen.
 void RegisterCariScreen();
 // Connects the card editor, the debit/credit entry and the notes windows to the page's
-// commands, and lets those windows refresh the page after a save.
+// commands; lets those windows refresh the page after a save, and "Genel Ayarlar" apply to it.
 void ConnectEntryWindows();
 void ConnectPageRefresh(Tfrm_Cari* page);
 
