@@ -173,6 +173,11 @@ void ConnectPageRefresh(Tfrm_Cari* page) {
         if (guarded)
             guarded->UpdateReminderBanner(cardId);
     };
+    a.UpdateCardCountLabel = [guarded] {
+        if (guarded)
+            guarded->CK_LabelKayit->setText(
+                acc::CountsText(DM->T_CariKart.rowCount(), DM->CariCardCount));
+    };
 }
 
 Tfrm_Cari::Tfrm_Cari(QWidget* parent, const velor::shell::GeneralSettings& settings,
