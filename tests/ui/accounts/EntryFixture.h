@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Tables.h"
 #include "service/Server.h"
+#include "ui/accounts/DemoCompany.h"
 #include "ui/accounts/EntryWindowBase.h"
 #include "ui/shell/Msg.h"
 
@@ -86,22 +87,7 @@ inline bool Drive(EntryWindowBase* window, const std::function<void()>& open,
 class EntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        velor::service::ServerOptions options;
-        options.dbPath = m_dir.filePath(QStringLiteral("service.db"));
-        options.seedDemo = true;
-        m_server = std::make_unique<velor::service::Server>(options);
-        QString error;
-        ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
-        qputenv("VELOR_SERVICE_URL", m_server->baseUrl().toUtf8());
-        m_dm = std::make_unique<TDM>();
-        ASSERT_EQ(m_dm->SignIn(QStringLiteral("demo@velor.test"), QStringLiteral("demo1234")),
-                  velor::core::SignInResult::SignedIn);
-        ASSERT_TRUE(m_dm->LoadCompanies());
-        ASSERT_TRUE(m_dm->LoadNotes());
-        ASSERT_TRUE(m_dm->LoadReminders());
-        ASSERT_TRUE(m_dm->LoadCategories());
-        ASSERT_TRUE(m_dm->LoadCariCards(QStringLiteral("ID DESC")));
+        ASSERT_NO_FATAL_FAILURE(OpenDemoCompany(m_dir, m_server, m_dm));
         ASSERT_TRUE(m_dm->LoadQuickTexts());
     }
     void TearDown() override {
