@@ -4,6 +4,7 @@
 #include "data/Tables.h"
 
 #include "core/CommonUtils.h"
+#include "core/MovementSides.h"
 #include "platform/table/NumberFormat.h"
 
 #include <QDate>
@@ -32,10 +33,6 @@ char16_t typeCode(const RecordTable& table, RecordId rec, int turField) {
     return tur.size() == 1 ? char16_t(tur[0]) : 0;
 }
 
-bool isOneOf(char16_t code, std::u16string_view codes) {
-    return code != 0 && codes.find(code) != std::u16string_view::npos;
-}
-
 // Which movement types add to which side of a running balance.
 struct Sides {
     std::u16string_view plus;  // debit, or income
@@ -44,9 +41,16 @@ struct Sides {
     int minusField;
 };
 
-constexpr Sides CariSides{u"BXOPR", u"AYTUV", fld::Cari::BORC, fld::Cari::ALACAK};
-constexpr Sides KasaSides{u"CT", u"DO", fld::KasaBanka::GELIR, fld::KasaBanka::GIDER};
-constexpr Sides BankaSides{u"UVC", u"PRD", fld::KasaBanka::GELIR, fld::KasaBanka::GIDER};
+constexpr Sides sidesOf(velor::Ledger ledger, int plusField, int minusField) {
+    const velor::LedgerSides s = velor::SidesOf(ledger);
+    return {s.plus, s.minus, plusField, minusField};
+}
+
+constexpr Sides CariSides = sidesOf(velor::Ledger::Cari, fld::Cari::BORC, fld::Cari::ALACAK);
+constexpr Sides KasaSides =
+    sidesOf(velor::Ledger::Kasa, fld::KasaBanka::GELIR, fld::KasaBanka::GIDER);
+constexpr Sides BankaSides =
+    sidesOf(velor::Ledger::Banka, fld::KasaBanka::GELIR, fld::KasaBanka::GIDER);
 
 const QString DateOrder = QStringLiteral("TARIH ASC, SAAT ASC");
 
@@ -68,9 +72,9 @@ AmountPair forward(RecordTable& table, RunningBalances& balances, const Sides& s
     std::size_t position = 1;
     for (const RecordId rec : records) {
         const char16_t code = typeCode(table, rec, fld::KasaBanka::TUR);
-        if (isOneOf(code, sides.plus))
+        if (velor::IsOneOf(code, sides.plus))
             plus += table.amount(rec, sides.plusField);
-        else if (isOneOf(code, sides.minus))
+        else if (velor::IsOneOf(code, sides.minus))
             minus += table.amount(rec, sides.minusField);
         balances.set(position++, table.integer(rec, fld::KasaBanka::ID), plus - minus);
     }
@@ -87,9 +91,9 @@ AmountPair backward(RecordTable& table, RunningBalances& balances, const Sides& 
         const RecordId rec = *it;
         balances.set(position, table.integer(rec, fld::KasaBanka::ID), plus - minus);
         const char16_t code = typeCode(table, rec, fld::KasaBanka::TUR);
-        if (isOneOf(code, sides.plus))
+        if (velor::IsOneOf(code, sides.plus))
             plus -= table.amount(rec, sides.plusField);
-        else if (isOneOf(code, sides.minus))
+        else if (velor::IsOneOf(code, sides.minus))
             minus -= table.amount(rec, sides.minusField);
     }
     table.notifyValuesChanged();

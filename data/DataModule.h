@@ -132,6 +132,12 @@ public:
     velor::data::RunningBalances CariBalances;
     velor::data::RunningBalances KasaBalances;
     velor::data::RunningBalances BankaBalances;
+    // The card's record in T_CariKart, T_KasaKart or T_BankaKart by a hash of the ids, whatever
+    // the filter shows; NoRecord when absent.
+    velor::table::RecordId CariCardRecord(int cardId) const { return m_cariCards.find(cardId); }
+    velor::table::RecordId KasaCardRecord(int cardId) const { return m_kasaCards.find(cardId); }
+    velor::table::RecordId BankaCardRecord(int cardId) const { return m_bankaCards.find(cardId); }
+
     // Names from the picker copies (their filters ignored); empty when absent.
     QString CariTitleOf(int cardId) const;
     QString KasaNameOf(int cardId) const;
@@ -154,6 +160,9 @@ private:
     velor::data::IdIndex m_kasaCardIndex{X_KasaKart, velor::data::fld::XKasaKart::ID};
     velor::data::IdIndex m_bankaCardIndex{X_BankaKart, velor::data::fld::XBankaKart::ID};
     velor::data::IdIndex m_reminderIndex{X_Hatirlatma, velor::data::fld::XHatirlatma::ID};
+    velor::data::IdIndex m_cariCards{T_CariKart, velor::data::fld::CariKart::ID};
+    velor::data::IdIndex m_kasaCards{T_KasaKart, velor::data::fld::KasaKart::ID};
+    velor::data::IdIndex m_bankaCards{T_BankaKart, velor::data::fld::BankaKart::ID};
     // ---- end of the record tables ----
 };
 

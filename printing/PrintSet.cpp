@@ -38,36 +38,36 @@ double widthFromText(const QString& text) {
 } // namespace
 
 Tfrm_PrintSet::Tfrm_PrintSet(QWidget* owner)
-    : QDialog(owner) {
+    : ShellDialog(owner, QStringLiteral("Ayrıntılar")) {
     setObjectName(QStringLiteral("frm_PrintSet"));
-    setWindowTitle(QStringLiteral("Ayrıntılar"));
     setModal(true);
+    QWidget* panel = inputPanel();
     resize(420, 430);
 
-    ModeBox = new QComboBox(this);
+    ModeBox = new QComboBox(panel);
     ModeBox->addItems({QStringLiteral("Rapor sütunlarını tablo ile eşleştir"),
                        QStringLiteral("Rapor sütunlarını özelleştir")});
-    ColumnList = new velor::widgets::CheckList(this);
+    ColumnList = new velor::widgets::CheckList(panel);
     ColumnList->setObjectName(QStringLiteral("ColumnList"));
-    TitleEdit = new QLineEdit(this);
+    TitleEdit = new QLineEdit(panel);
     TitleEdit->setMaxLength(15);
-    WidthEdit = new QLineEdit(this);
+    WidthEdit = new QLineEdit(panel);
     WidthEdit->setMaxLength(3);
     WidthEdit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^(10|[0-9]([,.][0-9]?)?)?$")), WidthEdit));
     UpButton =
-        new velor::widgets::ImageButton(QStringLiteral("up"), QStringLiteral("Yukarı Taşı"), this);
-    DownButton =
-        new velor::widgets::ImageButton(QStringLiteral("down"), QStringLiteral("Aşağı Taşı"), this);
-    ConfirmButton = new velor::widgets::Button(QStringLiteral("Onayla"), this);
+        new velor::widgets::ImageButton(QStringLiteral("up"), QStringLiteral("Yukarı Taşı"), panel);
+    DownButton = new velor::widgets::ImageButton(QStringLiteral("down"),
+                                                 QStringLiteral("Aşağı Taşı"), panel);
+    ConfirmButton = new velor::widgets::Button(QStringLiteral("Onayla"), panel);
     ConfirmButton->setAccent(true);
 
     auto* side = new QGridLayout;
-    side->addWidget(new QLabel(QStringLiteral("Başlık"), this), 0, 0, 1, 2);
+    side->addWidget(new QLabel(QStringLiteral("Başlık"), panel), 0, 0, 1, 2);
     side->addWidget(TitleEdit, 1, 0, 1, 2);
-    side->addWidget(new QLabel(QStringLiteral("Genişlik"), this), 2, 0, 1, 2);
+    side->addWidget(new QLabel(QStringLiteral("Genişlik"), panel), 2, 0, 1, 2);
     side->addWidget(WidthEdit, 3, 0);
-    side->addWidget(new QLabel(QStringLiteral("cm"), this), 3, 1);
+    side->addWidget(new QLabel(QStringLiteral("cm"), panel), 3, 1);
     auto* moves = new QHBoxLayout;
     moves->addWidget(UpButton);
     moves->addWidget(DownButton);
@@ -79,7 +79,7 @@ Tfrm_PrintSet::Tfrm_PrintSet(QWidget* owner)
     auto* middle = new QHBoxLayout;
     middle->addWidget(ColumnList, 1);
     middle->addLayout(side);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(panel);
     layout->addWidget(ModeBox);
     layout->addLayout(middle, 1);
 
@@ -107,7 +107,7 @@ void Tfrm_PrintSet::setColumns(const TKolonArray& columns, int mode) {
 }
 
 void Tfrm_PrintSet::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    ShellDialog::showEvent(event);
     if (m_mode == Customise)
         ColumnList->setFocus();
     else
@@ -122,7 +122,7 @@ bool Tfrm_PrintSet::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == WidthEdit)
             commitWidth();
     }
-    return QDialog::eventFilter(watched, event);
+    return ShellDialog::eventFilter(watched, event);
 }
 
 void Tfrm_PrintSet::fillList() {

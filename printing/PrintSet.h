@@ -2,7 +2,7 @@
 
 #include "printing/VLRPrintCol.h"
 
-#include <QDialog>
+#include "platform/widgets/ShellDialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,7 +16,7 @@ class ImageButton;
 // "Ayrıntılar" of the print window: whether an A4 printout follows the grid's columns or a
 // customised list, and that list (printed or not, order, titles, widths). Works on a copy;
 // "Onayla" hands the list back only when something changed.
-class Tfrm_PrintSet final : public QDialog {
+class Tfrm_PrintSet final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     enum Mode { FollowGrid = 0, Customise = 1 };

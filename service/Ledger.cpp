@@ -3,6 +3,8 @@
 #include "service/Database.h"
 #include "service/Reply.h"
 
+#include "core/MovementSides.h"
+
 namespace velor::service {
 
 bool IsTypeOneOf(const QString& tur, const char16_t* letters) {
@@ -165,30 +167,61 @@ std::optional<MovementRecord> LoadMovement(Database& db, std::int64_t companyId,
     return m;
 }
 
+namespace {
+
+// A card's two totals from its movements: an account's debits and credits, a cash box's or
+// bank account's income (booked as `alacak`) and expense (booked as `borc`).
+QByteArray totalsUpdate(velor::Ledger ledger) {
+    const velor::LedgerSides sides = velor::SidesOf(ledger);
+    const QByteArray plus = velor::SqlCodeList(sides.plus);
+    const QByteArray minus = velor::SqlCodeList(sides.minus);
+    QByteArray sql;
+    switch (ledger) {
+    case velor::Ledger::Cari:
+        sql = "UPDATE cari_card SET "
+              "borc = IFNULL((SELECT SUM(borc) FROM movement m WHERE m.cid = cari_card.id "
+              "AND m.tur IN " +
+              plus +
+              "), 0), "
+              "alacak = IFNULL((SELECT SUM(alacak) FROM movement m WHERE m.cid = cari_card.id "
+              "AND m.tur IN " +
+              minus +
+              "), 0), "
+              "starih = IFNULL((SELECT MAX(tarih) FROM movement m WHERE m.cid = cari_card.id), 0) "
+              "WHERE company_id = ?";
+        break;
+    case velor::Ledger::Kasa:
+        sql = "UPDATE kasa_card SET "
+              "gelir = IFNULL((SELECT SUM(alacak) FROM movement m WHERE m.kid = kasa_card.id "
+              "AND m.tur IN " +
+              plus +
+              "), 0), "
+              "gider = IFNULL((SELECT SUM(borc) FROM movement m WHERE m.kid = kasa_card.id "
+              "AND m.tur IN " +
+              minus + "), 0) WHERE company_id = ?";
+        break;
+    case velor::Ledger::Banka:
+        sql = "UPDATE banka_card SET "
+              "gelir = IFNULL((SELECT SUM(alacak) FROM movement m WHERE m.bid = banka_card.id "
+              "AND m.tur IN " +
+              plus +
+              "), 0), "
+              "gider = IFNULL((SELECT SUM(borc) FROM movement m WHERE m.bid = banka_card.id "
+              "AND m.tur IN " +
+              minus + "), 0) WHERE company_id = ?";
+        break;
+    }
+    return sql;
+}
+
+} // namespace
+
 void RecomputeTotals(Database& db, std::int64_t companyId) {
-    db.prepare("UPDATE cari_card SET "
-               "borc = IFNULL((SELECT SUM(borc) FROM movement m WHERE m.cid = cari_card.id "
-               "AND m.tur IN ('B','O','P','R','X')), 0), "
-               "alacak = IFNULL((SELECT SUM(alacak) FROM movement m WHERE m.cid = cari_card.id "
-               "AND m.tur IN ('A','T','U','V','Y')), 0), "
-               "starih = IFNULL((SELECT MAX(tarih) FROM movement m WHERE m.cid = cari_card.id), 0) "
-               "WHERE company_id = ?")
-        .bind(1, companyId)
-        .run();
-    db.prepare("UPDATE kasa_card SET "
-               "gelir = IFNULL((SELECT SUM(alacak) FROM movement m WHERE m.kid = kasa_card.id "
-               "AND m.tur IN ('T','C')), 0), "
-               "gider = IFNULL((SELECT SUM(borc) FROM movement m WHERE m.kid = kasa_card.id "
-               "AND m.tur IN ('O','D')), 0) WHERE company_id = ?")
-        .bind(1, companyId)
-        .run();
-    db.prepare("UPDATE banka_card SET "
-               "gelir = IFNULL((SELECT SUM(alacak) FROM movement m WHERE m.bid = banka_card.id "
-               "AND m.tur IN ('U','V','C')), 0), "
-               "gider = IFNULL((SELECT SUM(borc) FROM movement m WHERE m.bid = banka_card.id "
-               "AND m.tur IN ('P','R','D')), 0) WHERE company_id = ?")
-        .bind(1, companyId)
-        .run();
+    static const QByteArray statements[] = {totalsUpdate(velor::Ledger::Cari),
+                                            totalsUpdate(velor::Ledger::Kasa),
+                                            totalsUpdate(velor::Ledger::Banka)};
+    for (const QByteArray& sql : statements)
+        db.prepare(sql.constData()).bind(1, companyId).run();
 }
 
 QString LastMovementCode(Database& db, std::int64_t companyId) {

@@ -5,7 +5,7 @@
 // both views in both looks into DIR and exits.
 
 #include "ui/accounts/Cari.h"
-#include "ui/accounts/ListParts.h"
+#include "ui/lists/ListParts.h"
 
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"

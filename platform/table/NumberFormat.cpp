@@ -140,14 +140,30 @@ QString format(Decimal d, const Pattern& p) {
     return out;
 }
 
+bool isPatternChar(QChar c) {
+    return c == u'#' || c == u'0' || c == u',' || c == u'.';
+}
+
+// Text around the number part of a pattern is kept as written: "##,##0.00 TL" shows the code.
+QString withLiterals(const Decimal& d, QStringView pattern) {
+    qsizetype begin = 0;
+    while (begin < pattern.size() && !isPatternChar(pattern[begin]))
+        ++begin;
+    qsizetype end = begin;
+    while (end < pattern.size() && isPatternChar(pattern[end]))
+        ++end;
+    return pattern.left(begin).toString() +
+           format(d, parsePattern(pattern.mid(begin, end - begin))) + pattern.mid(end).toString();
+}
+
 } // namespace
 
 QString formatNumber(double value, QStringView pattern) {
-    return format(fromDouble(value), parsePattern(pattern));
+    return withLiterals(fromDouble(value), pattern);
 }
 
 QString formatNumber(velor::Amount value, QStringView pattern) {
-    return format(fromAmount(value), parsePattern(pattern));
+    return withLiterals(fromAmount(value), pattern);
 }
 
 QString plainNumber(double value) {

@@ -7,18 +7,7 @@
 namespace velor::widgets {
 
 QString FormatAmount(const QString& pattern, velor::Amount value) {
-    auto isPatternChar = [](QChar c) {
-        return c == u'#' || c == u'0' || c == u',' || c == u'.';
-    };
-    qsizetype begin = 0;
-    while (begin < pattern.size() && !isPatternChar(pattern[begin]))
-        ++begin;
-    qsizetype end = begin;
-    while (end < pattern.size() && isPatternChar(pattern[end]))
-        ++end;
-    return pattern.left(begin) +
-           velor::table::formatNumber(value, QStringView(pattern).mid(begin, end - begin)) +
-           pattern.mid(end);
+    return velor::table::formatNumber(value, pattern);
 }
 
 QString FormatCount(const QString& pattern, std::int64_t value) {

@@ -129,6 +129,7 @@ public:
     }
 
     bool down() const { return m_down; }
+    void swallowRelease() { m_swallow = m_down; }
 
     void waitForRelease() {
         if (!m_down || m_loop)
@@ -154,6 +155,10 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             if (isEnter(key) && !key->isAutoRepeat() && watched->isWidgetType() && m_down) {
                 m_down = false;
+                if (m_swallow) {
+                    m_swallow = false;
+                    return true;
+                }
                 if (m_loop) {
                     m_loop->quit();
                     return true; // the release belongs to the button that waited
@@ -164,6 +169,7 @@ protected:
         case QEvent::ApplicationDeactivate:
             // The release will go to another program; stop waiting for it.
             m_down = false;
+            m_swallow = false;
             if (m_loop)
                 m_loop->quit();
             break;
@@ -177,6 +183,7 @@ private:
     using QObject::QObject;
 
     bool m_down = false;
+    bool m_swallow = false;
     QPointer<QEventLoop> m_loop;
 };
 
@@ -186,10 +193,27 @@ void TrackEnterKey() {
     EnterKeyTracker::instance();
 }
 
+void SwallowEnterRelease() {
+    EnterKeyTracker::instance().swallowRelease();
+}
+
 bool IsEnterDown() {
     return EnterKeyTracker::instance().down();
 }
 
 void WaitEnterRelease() {
     EnterKeyTracker::instance().waitForRelease();
+}
+
+void FocusNextInput(QWidget* from) {
+    if (!from)
+        return;
+    const QWidget* window = from->window();
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+            w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }

@@ -32,10 +32,17 @@ bool StartTypingInto(QChar& character, QLineEdit* edit);
 // The same for a key press; the event is accepted when consumed.
 bool StartTypingInto(QKeyEvent* event, QLineEdit* edit);
 
+// Moves the focus to the next control after `from` in its window that takes focus by Tab, is
+// shown and enabled: never to a label or an edit's side button.
+void FocusNextInput(QWidget* from);
+
 // While an Enter key is held down, processes events until it is released, and swallows that
 // release, so that the Enter that pressed a button does not reach the next window. Returns at
 // once when no Enter key is down.
 void WaitEnterRelease();
+// Without waiting: the release of the Enter key held down now reaches no window. For a window
+// that closes on the press, so that the release does not act in the window under it.
+void SwallowEnterRelease();
 // True while an Enter key is held down (as seen by the application's events).
 bool IsEnterDown();
 // Starts watching the Enter key; done by the first call of the two above, and by windows that

@@ -5,6 +5,7 @@
 #include "service/Reply.h"
 
 #include "core/CommonUtils.h"
+#include "core/MovementSides.h"
 
 namespace velor::service {
 
@@ -145,8 +146,9 @@ struct CashKind {
     const char* updateSql;
     const char* colourSql;
     const char* totalsSql;
-    const char* beforeSql;
-    int nameFieldCount; // fields after "okod" in payload and list
+    velor::Ledger ledger;
+    const char* cardColumn; // the movement's column naming the card
+    int nameFieldCount;     // fields after "okod" in payload and list
     const char* nameFields[3];
 };
 
@@ -160,9 +162,8 @@ constexpr CashKind Kasa{
     "UPDATE kasa_card SET durum = ?, pbirim = ?, kod = ?, okod = ?, kasaadi = ? WHERE id = ?",
     "UPDATE kasa_card SET renk = ? WHERE id = ?",
     "SELECT gelir, gider FROM kasa_card WHERE id = ?",
-    "SELECT IFNULL(SUM(CASE WHEN tur IN ('T', 'C') THEN alacak END), 0), "
-    "IFNULL(SUM(CASE WHEN tur IN ('O', 'D') THEN borc END), 0) "
-    "FROM movement WHERE kid = ? AND tarih < ?",
+    velor::Ledger::Kasa,
+    "kid",
     1,
     {"kasaadi"},
 };
@@ -178,9 +179,8 @@ constexpr CashKind Banka{
     "hesapadi = ?, iban = ? WHERE id = ?",
     "UPDATE banka_card SET renk = ? WHERE id = ?",
     "SELECT gelir, gider FROM banka_card WHERE id = ?",
-    "SELECT IFNULL(SUM(CASE WHEN tur IN ('U', 'V', 'C') THEN alacak END), 0), "
-    "IFNULL(SUM(CASE WHEN tur IN ('P', 'R', 'D') THEN borc END), 0) "
-    "FROM movement WHERE bid = ? AND tarih < ?",
+    velor::Ledger::Banka,
+    "bid",
     3,
     {"bankaadi", "hesapadi", "iban"},
 };
@@ -246,12 +246,26 @@ template <const CashKind& K> QByteArray cashTotals(CallContext& ctx) {
     return ScalarReply().amount("gelir", st.integer(0)).amount("gider", st.integer(1)).take();
 }
 
+// Income (booked as `alacak`) and expense (`borc`) before a day, by the shared side table.
+QByteArray totalsBeforeSql(const CashKind& kind) {
+    const velor::LedgerSides sides = velor::SidesOf(kind.ledger);
+    QByteArray sql = "SELECT IFNULL(SUM(CASE WHEN tur IN ";
+    sql += velor::SqlCodeList(sides.plus);
+    sql += " THEN alacak END), 0), IFNULL(SUM(CASE WHEN tur IN ";
+    sql += velor::SqlCodeList(sides.minus);
+    sql += " THEN borc END), 0) FROM movement WHERE ";
+    sql += kind.cardColumn;
+    sql += " = ? AND tarih < ?";
+    return sql;
+}
+
 // Income and expense of the movements strictly before the first day of a period.
 template <const CashKind& K> QByteArray cashTotalsBefore(CallContext& ctx) {
+    static const QByteArray sql = totalsBeforeSql(K);
     const std::int64_t before = ctx.params.integer("ilktarih");
     const std::int64_t id = ctx.params.id("id");
     RequireOwned(ctx, K.owned, id);
-    Statement st = ctx.db.prepare(K.beforeSql);
+    Statement st = ctx.db.prepare(sql.constData());
     st.bind(1, id).bind(2, before);
     st.next();
     return ScalarReply().amount("gelir", st.integer(0)).amount("gider", st.integer(1)).take();

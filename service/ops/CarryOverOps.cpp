@@ -2,6 +2,7 @@
 // old one carrying its last balance, and the old record frozen.
 
 #include "core/CommonUtils.h"
+#include "core/MovementSides.h"
 #include "service/Context.h"
 #include "service/Ledger.h"
 
@@ -41,9 +42,7 @@ struct CardKind {
     const char* noteKind;
     // Movement shape of the two rows: which card the row names, and the opening types for a
     // positive and a negative balance.
-    enum Target { Cari, Kasa, Banka } target;
-    const char16_t* openingPlus;
-    const char16_t* openingMinus;
+    velor::Ledger target;
 };
 
 constexpr CardKind CariKind{
@@ -54,9 +53,7 @@ constexpr CardKind CariKind{
     "ilce, vdaire, vno, eposta, web, risk_limit, renk FROM cari_card WHERE id = ?3",
     "SELECT borc - alacak, IFNULL(kid, 0) FROM cari_card WHERE id = ?",
     "CK",
-    CardKind::Cari,
-    u"X",
-    u"Y",
+    velor::Ledger::Cari,
 };
 
 constexpr CardKind KasaKind{
@@ -65,9 +62,7 @@ constexpr CardKind KasaKind{
     "SELECT ?1, durum, pbirim, kod, okod, kasaadi, renk FROM kasa_card WHERE id = ?3",
     "SELECT gelir - gider, 0 FROM kasa_card WHERE id = ?",
     "KK",
-    CardKind::Kasa,
-    u"C",
-    u"D",
+    velor::Ledger::Kasa,
 };
 
 constexpr CardKind BankaKind{
@@ -77,9 +72,7 @@ constexpr CardKind BankaKind{
     "FROM banka_card WHERE id = ?3",
     "SELECT gelir - gider, 0 FROM banka_card WHERE id = ?",
     "BK",
-    CardKind::Banka,
-    u"C",
-    u"D",
+    velor::Ledger::Banka,
 };
 
 struct Carry {
@@ -102,13 +95,13 @@ void carryBalance(Carry& c, const CardKind& kind, std::int64_t cardId, std::int6
         return;
     MovementRecord m;
     m.companyId = c.newCompany;
-    (kind.target == CardKind::Cari   ? m.cid
-     : kind.target == CardKind::Kasa ? m.kid
-                                     : m.bid) = cardId;
+    (kind.target == velor::Ledger::Cari   ? m.cid
+     : kind.target == velor::Ledger::Kasa ? m.kid
+                                          : m.bid) = cardId;
     m.tarih = c.firstDay;
     m.aciklama = c.text;
     // An account's debit is its `borc`; a cash box's or bank account's income is its `alacak`.
-    const bool debitSide = kind.target == CardKind::Cari ? balance > 0 : balance < 0;
+    const bool debitSide = kind.target == velor::Ledger::Cari ? balance > 0 : balance < 0;
     const std::int64_t amount = balance > 0 ? balance : -balance;
     (debitSide ? m.borc : m.alacak) = amount;
 
@@ -119,7 +112,9 @@ void carryBalance(Carry& c, const CardKind& kind, std::int64_t cardId, std::int6
 
     c.code = NextCode(c.code);
     m.kod = c.code;
-    m.tur = QString::fromUtf16(balance > 0 ? kind.openingPlus : kind.openingMinus);
+    const velor::LedgerSides sides = velor::SidesOf(kind.target);
+    const std::u16string_view opening = balance > 0 ? sides.openingPlus : sides.openingMinus;
+    m.tur = QString::fromUtf16(opening.data(), qsizetype(opening.size()));
     InsertMovement(c.db, m);
 }
 

@@ -1,6 +1,7 @@
 // The report query: the account movements of the company that match the report page's items.
 
 #include "core/CommonUtils.h"
+#include "core/MovementSides.h"
 #include "service/Context.h"
 #include "service/Reply.h"
 
@@ -121,9 +122,9 @@ QByteArray statementText(const Query& q) {
     if (q.end)
         sql += " AND m.tarih <= ?3";
     if (q.tur == u"TT")
-        sql += " AND m.tur IN ('T', 'U', 'V')";
+        sql += " AND m.tur IN " + velor::SqlCodeList(velor::Collections);
     else if (q.tur == u"TO")
-        sql += " AND m.tur IN ('O', 'P', 'R')";
+        sql += " AND m.tur IN " + velor::SqlCodeList(velor::Payments);
     else if (!q.tur.isEmpty())
         sql += " AND m.tur = ?4";
     if (q.category > 0)

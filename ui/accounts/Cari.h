@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/accounts/CariFilter.h"
-#include "ui/shell/GeneralSettings.h"
-#include "ui/shell/ShellScreen.h"
+#include "ui/lists/CardMovementsPage.h"
 
 #include "core/Amount.h"
 #include "platform/table/RecordTable.h"
@@ -16,9 +15,10 @@
 class QComboBox;
 class QLabel;
 class QMenu;
-class QAction;
-class QActionGroup;
 class QFrame;
+class Tfrm_CMenu;
+class Tfrm_CariKartAra;
+class Tfrm_CariAra;
 
 namespace velor::widgets {
 class DBGrid;
@@ -29,52 +29,20 @@ class LoadingPicture;
 class SearchEdit;
 } // namespace velor::widgets
 
-namespace velor::accounts {
-class QuickSearch;
+namespace velor::lists {
+class CommandTable;
+class ListPanel;
 class TotalsStrip;
-} // namespace velor::accounts
-
-class Tfrm_Cari;
-class Tfrm_CariKartAra;
-class Tfrm_CariAra;
-
-// The windows the account page opens that arrive with their own parts of the program. Each
-// part sets its hook once; until then the commands that need it stay disabled.
-struct CariHooks {
-    // Card editor: card id (0 = new card), the quick-search field whose typed text the new
-    // card takes (-1 none).
-    std::function<void(Tfrm_Cari&, int cardId, int searchField)> openCardEditor;
-    // Movement entry: kind "B", "A", "X", "Y", "TUV" or "OPR"; movement id 0 = new; copy mode.
-    std::function<void(Tfrm_Cari&, const QString& kind, int movementId, bool copy)>
-        openMovementEntry;
-    // Notes of department "CK" or "DH" and the record's id.
-    std::function<void(Tfrm_Cari&, const QString& department, int id)> openNotes;
-    // Delete confirmation for "Cari Kart" or "Cari Hareket".
-    std::function<void(Tfrm_Cari&, const QString& kind)> openDelete;
-    // Totals window for "Cari Kart" or "Cari Hesap".
-    std::function<void(Tfrm_Cari&, const QString& kind)> openTotals;
-    // Printing of a grid: report kind "CariKart" or "CariHesap".
-    std::function<void(Tfrm_Cari&, const QString& kind)> openPrint;
-    // Pending reminders of the card list ("carikart" mode), or of one account.
-    std::function<void(Tfrm_Cari&)> openCardReminders;
-    std::function<void(Tfrm_Cari&, int cardId)> openAccountReminders;
-    // Grid settings window over a grid with its stretched column.
-    std::function<void(Tfrm_Cari&, velor::widgets::DBGrid*, const QString& stretched)>
-        openGridSettings;
-    // The statistics chart of an account, made inside its panel.
-    std::function<QWidget*(Tfrm_Cari&, QWidget* panel)> makeChart;
-};
-CariHooks& CariWindowHooks();
+class BalanceLabel;
+} // namespace velor::lists
 
 // Makes Tfrm_Cari the main window's first screen.
 void RegisterCariScreen();
-// Connects the card editor, the debit/credit entry and the notes windows to the page's
-// commands; lets those windows refresh the page after a save, and "Genel Ayarlar" apply to it.
-void ConnectEntryWindows();
-void ConnectPageRefresh(Tfrm_Cari* page);
 
-// The "Cari" page: the card list (CK_Panel) and the movements of one account (CH_Panel).
-class Tfrm_Cari final : public QWidget, public velor::shell::ShellScreen {
+// The "Cari" page: the card list (CK_Panel) and the movements of one account (CH_Panel), two
+// list panels of the shared library. The page declares their columns, filters and commands
+// and keeps what is its own: the account's header, balances and reminder banner.
+class Tfrm_Cari final : public velor::lists::CardMovementsPage {
     Q_OBJECT
 public:
     Tfrm_Cari(QWidget* parent, const velor::shell::GeneralSettings& settings,
@@ -94,9 +62,6 @@ public:
 
     // ---- movements ----
     void OpenAccountMovements(int cardId);
-    void RefreshMovements(int movementId);
-    void RefreshAccountHeader();
-    void UpdateReminderBanner(int cardId);
     void UpdateCardReminderFlag(int cardId, bool relocate);
     void ApplyMovementFilter();
     void ShowTotals(const QString& currency, velor::Amount credit, velor::Amount debit);
@@ -109,15 +74,21 @@ public:
     void ReloadMovements();
     void LeaveMovements();
     bool movementIsCurrent() const;
-    bool movementsShown() const;
 
-    // The general settings changed ("Genel Ayarlar" confirmed).
-    void ApplySettings(const velor::shell::GeneralSettings& settings);
-    const velor::shell::GeneralSettings& settings() const { return m_settings; }
+    // MovementPage: what the entry, card and notes windows refresh after a save.
+    void RefreshMovements(int movementId) override;
+    void RefreshAccountHeader() override;
+    void UpdateReminderBanner(int cardId) override;
+    void HideChart() override;
+    void SetCardNoteMark(bool marked) override;
+    void UpdateCardCounts() override;
+
+    void ApplySettings(const velor::shell::GeneralSettings& settings) override;
 
     // ShellScreen
     bool HandleScreenCommand(velor::shell::ScreenCommand command) override;
-    void ScreenShown(bool focus) override;
+
+    Tfrm_CMenu* addMenu() const { return m_addMenu; }
 
     // ---- state ----
     int CardSearchField = 2;
@@ -126,7 +97,7 @@ public:
     QPointer<QWidget> ChartFrame;
     velor::accounts::SearchSlots SearchCriteria;
 
-    // ---- card view ----
+    // ---- card view (controls of the card list panel) ----
     QWidget* CK_Panel = nullptr;
     velor::widgets::ImageButton* CK_Button1 = nullptr;
     velor::widgets::ImageButton* CK_Button2 = nullptr;
@@ -148,11 +119,11 @@ public:
     velor::widgets::Button* CK_Button8 = nullptr;
     velor::widgets::LoadingPicture* CK_Loading = nullptr;
 
-    // ---- movements view ----
+    // ---- movements view (controls of the movement list panel) ----
     QWidget* CH_Panel = nullptr;
     velor::widgets::ImageButton* CH_SButton0 = nullptr;
     QLabel* CH_LabelUnvan = nullptr;
-    QLabel* CH_LabelBakiye = nullptr;
+    velor::lists::BalanceLabel* CH_LabelBakiye = nullptr;
     velor::widgets::ImageButton* CH_Button1 = nullptr;
     velor::widgets::ImageButton* CH_Button2 = nullptr;
     velor::widgets::ImageButton* CH_Button3 = nullptr;
@@ -168,7 +139,7 @@ public:
     velor::widgets::FlatButton* CH_ButtonHatirlatma = nullptr;
     QWidget* CH_PanelPasif = nullptr;
     velor::widgets::FlatButton* CH_ButtonPasif = nullptr;
-    velor::accounts::TotalsStrip* CH_PanelTotal = nullptr;
+    velor::lists::TotalsStrip* CH_PanelTotal = nullptr;
     QFrame* CH_TotalDivider = nullptr;
     QMenu* CH_PopupMenu1 = nullptr;
     QMenu* CH_PopupMenu2 = nullptr;
@@ -187,55 +158,47 @@ public:
     Tfrm_CariAra* movementSearchWindow();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void movementsShownChanged(bool shown) override;
+    void frameResized() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildCardView();
     void buildMovementsView();
-    void buildCardMenus();
-    void buildMovementMenus();
+    void declareCardCommands();
+    void declareMovementCommands();
+    // Points the page's control names at a list panel's controls.
+    static void takeControls(velor::lists::ListPanel* panel, velor::widgets::ImageButton*& detail,
+                             velor::widgets::ImageButton*& print,
+                             velor::widgets::ImageButton*& menu, velor::widgets::SearchEdit*& edit,
+                             QComboBox*& firstFilter, QComboBox*& secondFilter,
+                             velor::widgets::FlatButton*& banner,
+                             velor::widgets::FlatButton*& endDetailed, QWidget*& gridPanel,
+                             velor::widgets::DBGrid*& grid, QMenu*& fieldMenu, QMenu*& contextMenu,
+                             QLabel*& counts, velor::widgets::LoadingPicture*& loading);
     void setupCardGrid();
     void setupMovementGrid();
-    void FrameResize();
-    void fillCategories();
     void selectDefaultCategory();
-    void resetQuickCardControls();
-    void resetQuickMovementControls();
-    void updateCardMenu();
-    void updateMovementMenu();
-    bool cardViewKey(QObject* watched, QKeyEvent* event);
-    bool movementViewKey(QObject* watched, QKeyEvent* event);
+    void selectSearchField(velor::lists::ListPanel* panel, int& field, int placeholderSlot,
+                           int tag);
+    // Type and period back to "Tümü".
+    std::function<void()> resetMovementFilters();
     void quickCardEnter();
+    void openAddMenu(QChar mode);
+    void openCardEditor(int cardId, bool withTypedText);
     void fitTitleLabel();
+    void showCardBalance();
     void correctCardTotals(velor::Amount debit, velor::Amount credit);
-    void addCarryOverRow(const QDate& start);
-    void removeCarryOverRow();
     void showMovementCounts();
     void markCard(int colour);
     void markMovement(int colour);
-    void toggleChart();
-    void refuseOrDelete(const QString& kind);
     void editMovement(bool copy);
     void setCardFlag(int cardId, int field, int value);
-    void editCard(int cardId, const std::function<void(velor::table::RecordTable&)>& change);
     velor::table::RecordId cardRecord(int cardId) const;
     QString cardCurrency() const;
     int currentCardId() const;
-    bool carriedOver();
 
-    velor::shell::GeneralSettings m_settings;
-    QString m_settingsFolder;
-    velor::accounts::QuickSearch* m_cardSearch = nullptr;     // child
-    velor::accounts::QuickSearch* m_movementSearch = nullptr; // child
-    QActionGroup* m_cardFieldGroup = nullptr;
-    QActionGroup* m_movementFieldGroup = nullptr;
-    QList<QAction*> m_cardItemsNeedingCard;
-    QList<QAction*> m_movementItemsNeedingRow;
-    QList<QAction*> m_movementItemsNeedingMovement;
     Tfrm_CariKartAra* m_cardSearchWindow = nullptr; // child
     Tfrm_CariAra* m_movementSearchWindow = nullptr; // child
-    bool m_cardDetailed = false;
-    bool m_movementDetailed = false;
-    QMenu* m_addMenu = nullptr;
+    Tfrm_CMenu* m_addMenu = nullptr;                // child
 };

@@ -1,10 +1,13 @@
 #include "ui/accounts/CariAra.h"
 
+#include "platform/widgets/Msg.h"
 #include "ui/accounts/Cari.h"
 #include "ui/accounts/CariFilter.h"
-#include "ui/shell/Msg.h"
+#include "ui/accounts/FormData.h"
+#include "ui/shell/InputPopup.h"
 
 #include "core/CommonUtils.h"
+#include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DateTimeEdit.h"
 #include "platform/widgets/Look.h"
@@ -33,13 +36,10 @@ QString dateText(const DateTimeEdit* edit) {
 } // namespace
 
 Tfrm_CariAra::Tfrm_CariAra(Tfrm_Cari* frame)
-    : ShellDialog(frame, QStringLiteral("Detaylı Hareket Ara"))
+    : SearchDialog(frame, QStringLiteral("Detaylı Hareket Ara"))
     , m_frame(frame) {
     setObjectName(QStringLiteral("frm_CariAra"));
     resize(644, 461);
-    auto* outer = new QVBoxLayout(inputPanel());
-    auto* grid = new QGridLayout;
-    outer->addLayout(grid);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const bool small = screen && screen->size().height() <= 800;
 
@@ -61,43 +61,29 @@ Tfrm_CariAra::Tfrm_CariAra(Tfrm_Cari* frame)
     ComboBox2->setMaxVisibleItems(small ? 9 : 15);
     Edit1 = new QLineEdit(inputPanel());
     Edit1->setMaxLength(25);
-    Edit2 = new QLineEdit(inputPanel());
+    Edit2 = new velor::widgets::ButtonEdit(inputPanel());
     Edit2->setMaxLength(25);
-    Edit3 = new QLineEdit(inputPanel());
+    Edit3 = new velor::widgets::ButtonEdit(inputPanel());
     Edit3->setMaxLength(250);
-    int row = 0;
-    auto add = [&](const char* label, QWidget* w) {
-        grid->addWidget(new QLabel(QString::fromUtf8(label), inputPanel()), row, 0);
-        grid->addWidget(w, row, 1);
-        ++row;
-    };
-    add("Tarih", ComboBox1);
-    add("İlk Tarih", DateTimeEdit1);
-    add("Son Tarih", DateTimeEdit2);
-    grid->addWidget(CheckBox1, row++, 1);
-    add("İşlem Türü", ComboBox2);
-    add("İşlem No", Edit1);
-    add("Özel Kod", Edit2);
-    add("Açıklama", Edit3);
+    // The quick texts of every account movement kind together.
+    AttachQuickTexts(this, Edit2, [] {
+        return QStringList{"DK", "KTK", "BUK", "BVK", "CAK", "KOK", "BPK", "BRK"};
+    });
+    AttachQuickTexts(this, Edit3, [] {
+        return QStringList{"DA", "KTA", "BUA", "BVA", "CAA", "KOA", "BPA", "BRA"};
+    });
+    addRow(QStringLiteral("Tarih"), ComboBox1);
+    addRow(QStringLiteral("İlk Tarih"), DateTimeEdit1);
+    addRow(QStringLiteral("Son Tarih"), DateTimeEdit2);
+    addRow(CheckBox1);
+    addRow(QStringLiteral("İşlem Türü"), ComboBox2);
+    addRow(QStringLiteral("İşlem No"), Edit1);
+    addRow(QStringLiteral("Özel Kod"), Edit2);
+    addRow(QStringLiteral("Açıklama"), Edit3);
 
-    auto* buttons = new QHBoxLayout;
-    Button2 =
-        new velor::widgets::Button(QString(), QStringLiteral("Temizle ( Ctrl+T )"), inputPanel());
-    Button2->setIcon(velor::widgets::Picture(QStringLiteral("reset")));
-    Button1 = new velor::widgets::Button(QStringLiteral("Şimdi Ara"),
-                                         QStringLiteral("Şimdi Ara ( Ctrl+A )"), inputPanel());
-    Button1->setAccent(true);
-    Button3 = new velor::widgets::Button(QStringLiteral("Kapat"), QStringLiteral("Kapat ( Esc )"),
-                                         inputPanel());
-    buttons->addWidget(Button2);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button3);
-    outer->addStretch(1);
-    outer->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_CariAra::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tfrm_CariAra::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    addButtons();
+    // Each date's button opens the date picker.
+    velor::shell::AttachInputPopups(this);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (ComboBox1->isEnabled())
             periodChanged(index);
@@ -127,7 +113,7 @@ void Tfrm_CariAra::periodChanged(int index) {
 
 int Tfrm_CariAra::exec() {
     fillFromSlots();
-    return ShellDialog::exec();
+    return SearchDialog::exec();
 }
 
 void Tfrm_CariAra::fillFromSlots() {
@@ -194,7 +180,7 @@ bool Tfrm_CariAra::checkDates() {
 }
 
 void Tfrm_CariAra::Button1Click() {
-    for (QLineEdit* e : {Edit1, Edit2, Edit3})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit1, Edit2, Edit3})
         e->setText(e->text().trimmed());
     const QString first = dateText(DateTimeEdit1);
     const QString last = dateText(DateTimeEdit2);
@@ -219,20 +205,4 @@ void Tfrm_CariAra::Button1Click() {
     s[acc::SlotHareketOKod] = Edit2->text();
     s[acc::SlotAciklama] = Edit3->text();
     accept();
-}
-
-void Tfrm_CariAra::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_A) {
-        Button1Click();
-        return;
-    }
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_T) {
-        Button2Click();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    ShellDialog::keyPressEvent(event);
 }

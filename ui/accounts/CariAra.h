@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "ui/lists/SearchDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -8,13 +8,13 @@ class QLineEdit;
 class Tfrm_Cari;
 
 namespace velor::widgets {
-class Button;
+class ButtonEdit;
 class DateTimeEdit;
 } // namespace velor::widgets
 
 // "Detaylı Hareket Ara": reads and writes slots 17-24 of the account page's search criteria.
 // Accepted when criteria were stored.
-class Tfrm_CariAra final : public velor::shell::ShellDialog {
+class Tfrm_CariAra final : public velor::lists::SearchDialog {
     Q_OBJECT
 public:
     explicit Tfrm_CariAra(Tfrm_Cari* frame);
@@ -27,17 +27,11 @@ public:
     QCheckBox* CheckBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    velor::widgets::Button* Button1 = nullptr;
-    velor::widgets::Button* Button2 = nullptr;
-    velor::widgets::Button* Button3 = nullptr;
+    velor::widgets::ButtonEdit* Edit2 = nullptr; // quick texts
+    velor::widgets::ButtonEdit* Edit3 = nullptr; // quick texts
 
-    void Button1Click();
-    void Button2Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void Button1Click() override;
+    void Button2Click() override;
 
 private:
     void periodChanged(int index);

@@ -1,6 +1,7 @@
 #include "ui/accounts/CariDetay.h"
 
 #include "core/CommonUtils.h"
+#include "core/MovementSides.h"
 #include "core/SettingsFile.h"
 #include "data/DataModule.h"
 #include "platform/widgets/AmountFormat.h"
@@ -8,12 +9,14 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateTimeEdit.h"
+#include "platform/widgets/Msg.h"
 #include "ui/accounts/FormData.h"
 #include "ui/accounts/Notes.h"
 #include "ui/accounts/Notes2.h"
+#include "ui/lists/MovementRows.h"
+#include "ui/lists/MovementSave.h"
 #include "ui/shell/InputPopup.h"
 #include "ui/shell/Main.h"
-#include "ui/shell/Msg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,9 +36,10 @@ namespace H = velor::data::fld::Hatirlatma;
 
 QPointer<Tfrm_CariDetay> frm_CariDetay;
 
-void OpenCariDetay(const QString& kind, const QString& mode) {
+void OpenCariDetay(QWidget* page, const QString& kind, const QString& mode) {
     if (!frm_CariDetay)
         frm_CariDetay = new Tfrm_CariDetay(frm_Main); // owned by the main window
+    frm_CariDetay->setOpener(page);
     if (mode == QLatin1String("D"))
         frm_CariDetay->OpenMovementForEdit();
     else if (mode == QLatin1String("C"))
@@ -45,6 +49,10 @@ void OpenCariDetay(const QString& kind, const QString& mode) {
 }
 
 namespace {
+
+const velor::lists::MovementTableFields MovementTable{
+    C::ID,  C::CID,      C::KID,    C::BID,    C::TARIH, C::SAAT, C::KOD,    C::OKOD,
+    C::TUR, C::ACIKLAMA, C::MIKTAR, C::BFIYAT, C::RENK,  C::BORC, C::ALACAK, C::NOTE};
 
 QString miktarSettingFile() {
     return velor::core::SettingsFileName(frm_Main ? frm_Main->SettingsFolder : SettingsFolder());
@@ -78,6 +86,8 @@ Tfrm_CariDetay::Tfrm_CariDetay(QWidget* parent)
     layout->addWidget(m_reminder);
     setNotesButton(Button3);
     velor::shell::AttachInputPopups(this);
+    // One panel shows at a time; the hidden ones must not add to the window's height.
+    showPanel(Panel::Entry);
     resize(644, 471);
 }
 
@@ -137,30 +147,22 @@ QWidget* Tfrm_CariDetay::buildEntryPanel() {
     widgets::SetHint(CheckBox1, QStringLiteral("Hatırlatma ( Ctrl+H )"));
     grid->addWidget(CheckBox1, row++, 3);
     grid->setRowStretch(row++, 1);
-    auto* buttons = new QHBoxLayout;
     Button2 =
         new widgets::Button(QStringLiteral("Yazdır"), QStringLiteral("Yazdır ( Ctrl+Y )"), panel);
     // Printing arrives with the print window; until then the button stays off.
     Button2->setEnabled(false);
     Button3 =
         new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"), panel);
-    Button4 = new widgets::Button(QStringLiteral("Kapat"), QStringLiteral("Kapat ( Esc )"), panel);
+    Button4 = widgets::MakeCloseButton(this, panel);
     Button1 =
         new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"), panel);
-    for (widgets::Button* b : {Button1, Button2, Button3, Button4})
-        b->setAutoDefault(false);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
-    buttons->addStretch(1);
-    buttons->addWidget(Button4);
-    buttons->addWidget(Button1);
-    grid->addLayout(buttons, row, 0, 1, 4);
+    grid->addLayout(widgets::MakeButtonRow({Button2, Button3}, {Button4, Button1}), row, 0, 1, 4);
 
     connect(Button1, &QPushButton::clicked, this, &Tfrm_CariDetay::Onayla);
     connect(Button3, &QPushButton::clicked, this, &Tfrm_CariDetay::NotesClick);
-    connect(Button4, &QPushButton::clicked, this, &Tfrm_CariDetay::reject);
     connect(LinkLabelMiktar, &QPushButton::clicked, this, &Tfrm_CariDetay::ToggleQuantity);
     connect(CheckBox1, &QCheckBox::toggled, this, &Tfrm_CariDetay::updateConfirmButton);
+    updateConfirmButton();
     connect(Edit1, &widgets::ButtonEdit::rightButtonClicked, this, [this] {
         Edit1->setText(isNew() ? suggestedCode()
                                : DM->T_Cari.text(DM->T_Cari.currentRecord(), C::KOD));
@@ -291,8 +293,14 @@ QWidget* Tfrm_CariDetay::buildReminderPanel() {
     return panel;
 }
 
+table::RecordId Tfrm_CariDetay::account() const {
+    // The account whose movements are loaded, wherever the card list's cursor is.
+    return DM->CariCardRecord(DM->LoadedCariID);
+}
+
 bool Tfrm_CariDetay::debitKind() const {
-    return m_kind == QLatin1String("B") || m_kind == QLatin1String("X");
+    // Only debits and opening debits reach this window from the debit side.
+    return m_kind.size() == 1 && IsOneOf(m_kind[0].unicode(), SidesOf(Ledger::Cari).plus);
 }
 
 QString Tfrm_CariDetay::quickCode() const {
@@ -358,7 +366,7 @@ void Tfrm_CariDetay::prepareNew(bool copy) {
                         QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol edin "
                                        "ve tekrar deneyin."));
     table::RecordTable& cards = DM->T_CariKart;
-    Edit3->setText(cards.isEmpty() ? QString() : cards.text(cards.currentRecord(), K::UNVAN));
+    Edit3->setText(account() == table::NoRecord ? QString() : cards.text(account(), K::UNVAN));
     CheckBox1->show();
     CheckBox1->setChecked(false);
     fillReminderKinds();
@@ -427,7 +435,7 @@ void Tfrm_CariDetay::OpenMovementForEdit() {
     Edit2->setText(t.text(r, C::OKOD));
     Edit4->setText(t.text(r, C::ACIKLAMA));
     table::RecordTable& cards = DM->T_CariKart;
-    Edit3->setText(cards.isEmpty() ? QString() : cards.text(cards.currentRecord(), K::UNVAN));
+    Edit3->setText(account() == table::NoRecord ? QString() : cards.text(account(), K::UNVAN));
     const Amount quantity = t.amount(r, C::MIKTAR);
     setQuantityShown(quantity > Amount());
     CurrencyEdit1->setValue(quantity > Amount() ? quantity : Amount());
@@ -447,7 +455,7 @@ void Tfrm_CariDetay::showEvent(QShowEvent* event) {
     CurrencyEdit1->setDisplayFormat(QStringLiteral("##,##0.###"));
     table::RecordTable& cards = DM->T_CariKart;
     const QString currency =
-        cards.isEmpty() ? QString() : cards.text(cards.currentRecord(), K::PBIRIM);
+        account() == table::NoRecord ? QString() : cards.text(account(), K::PBIRIM);
     for (widgets::CurrencyEdit* e : {CurrencyEdit2, CurrencyEdit3, CurrencyEdit8, CurrencyEdit9,
                                      RiskLimit, RiskBalance, RiskAmount, RiskNewBalance}) {
         e->setDecimals(2);
@@ -599,9 +607,10 @@ void Tfrm_CariDetay::Onayla() {
         return;
     }
     table::RecordTable& cards = DM->T_CariKart;
-    const table::RecordId card = cards.currentRecord();
-    const Amount limit = cards.isEmpty() ? Amount() : cards.amount(card, K::LIMIT);
-    const Amount balance = cards.isEmpty() ? Amount() : cards.amount(card, K::BAKIYE);
+    const table::RecordId card = account();
+    const bool none = card == table::NoRecord;
+    const Amount limit = none ? Amount() : cards.amount(card, K::LIMIT);
+    const Amount balance = none ? Amount() : cards.amount(card, K::BAKIYE);
     const Amount amount = CurrencyEdit3->value();
     if (limit > Amount() && isNew() && debitKind() && limit < balance + amount) {
         setCaption(QString());
@@ -689,36 +698,24 @@ void Tfrm_CariDetay::save() {
     if (refuseCarriedOver())
         return;
     const bool debit = debitKind();
-    const Amount quantity = CurrencyEdit1->value();
     const Amount amount = CurrencyEdit3->value();
     const QDateTime when(DateTimeEdit1->date(), DateTimeEdit2->time());
-    const QString seconds = QString::number(ToUnixSeconds(when));
-    const QString zero = QStringLiteral("0");
-    const QStringList items{QStringLiteral("did=") + QString::number(isNew() ? 0 : m_did),
-                            QStringLiteral("cid=") + QString::number(DM->LoadedCariID),
-                            QStringLiteral("kid=0"),
-                            QStringLiteral("bid=0"),
-                            QStringLiteral("tarih=") + seconds,
-                            QStringLiteral("kod=") + upper(Edit1->text()),
-                            QStringLiteral("okod=") + upper(Edit2->text()),
-                            QStringLiteral("tur=") + m_kind,
-                            QStringLiteral("aciklama=") + Edit4->text(),
-                            QStringLiteral("miktar=") +
-                                (quantity > Amount() ? AmountToWire(quantity) : zero),
-                            QStringLiteral("bfiyat=") +
-                                (quantity > Amount() ? AmountToWire(CurrencyEdit2->value()) : zero),
-                            QStringLiteral("borc=") + (debit ? AmountToWire(amount) : zero),
-                            QStringLiteral("alacak=") + (debit ? zero : AmountToWire(amount))};
-    const QString body = QStringLiteral("islem=velor.add_set_data&data=") + EncodeDataParam(items) +
-                         QStringLiteral("&status=") + mode();
-    QString reply;
-    int did = 0;
+    velor::lists::MovementPayload movement;
+    movement.did = isNew() ? 0 : m_did;
+    movement.cid = DM->LoadedCariID;
+    movement.when = when;
+    movement.kod = upper(Edit1->text());
+    movement.okod = upper(Edit2->text());
+    movement.tur = m_kind;
+    movement.aciklama = Edit4->text();
+    movement.miktar = CurrencyEdit1->value();
+    movement.bfiyat = CurrencyEdit2->value();
+    (debit ? movement.borc : movement.alacak) = amount;
+    velor::lists::SavedMovement saved;
     if (!runBusy(
             [&] {
-                if (!DM->PostRequest(body, reply))
-                    return false;
-                did = ReplyValue(reply, QStringLiteral("did")).toInt();
-                return did >= 1;
+                saved = velor::lists::SendMovement(movement, mode());
+                return saved.did >= 1;
             },
             Edit4)) {
         showPanel(Panel::Entry);
@@ -726,6 +723,8 @@ void Tfrm_CariDetay::save() {
         Edit4->setFocus();
         return;
     }
+    const int did = saved.did;
+    const QString& reply = saved.reply;
     m_did = did;
     // The service always names the totals; a reply without them keeps the card's totals as
     // they are rather than writing zeros over them.
@@ -735,8 +734,10 @@ void Tfrm_CariDetay::save() {
     try {
         cardDebit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_borc")));
         cardCredit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_alacak")));
-        lastDate =
-            FromUnixSeconds(ReplyValue(reply, QStringLiteral("cari_starih")).toLongLong()).date();
+        // Without a last-movement date the card keeps the one it has (not 1 January 1970).
+        const QString starih = ReplyValue(reply, QStringLiteral("cari_starih")).trimmed();
+        if (!starih.isEmpty())
+            lastDate = FromUnixSeconds(starih.toLongLong()).date();
     } catch (const ConversionError&) {
         haveTotals = false;
     }
@@ -749,115 +750,68 @@ void Tfrm_CariDetay::save() {
         int n = ComboBox3->currentText().trimmed().toInt(&ok);
         if (!ok || n < 1)
             n = 1;
-        QStringList reminderItems{
-            QStringLiteral("cid=") + QString::number(DM->LoadedCariID), QStringLiteral("durum=1"),
-            QStringLiteral("tarih=") + seconds,
-            QStringLiteral("vade=") +
-                QString::number(ToUnixSeconds(QDateTime(DateTimeEdit3->date(), QTime(0, 0))))};
-        if (!reminderCode().isEmpty())
-            reminderItems << QStringLiteral("tur=") + reminderCode();
-        reminderItems << QStringLiteral("aciklama=") + Edit6->text().trimmed()
-                      << QStringLiteral("tutar=") + AmountToWire(CurrencyEdit8->value())
-                      << QStringLiteral("caridid=") + QString::number(did)
-                      << QStringLiteral("todid=0");
-        QString reminderReply;
-        const bool sent =
-            DM->PostRequest(QStringLiteral("islem=velor.add_set_hatirlatma&data=") +
-                                EncodeDataParam(reminderItems) +
-                                QStringLiteral("&status=E&taksit=") + QString::number(n),
-                            reminderReply);
-        m_reminderIds = sent ? SplitAtHash(reminderReply.trimmed()) : QStringList();
-        if (!sent || m_reminderIds.isEmpty() || m_reminderIds.first().toInt() <= 0) {
-            m_reminderIds.clear();
+        velor::lists::ReminderPayload reminders;
+        reminders.cid = DM->LoadedCariID;
+        reminders.when = when;
+        reminders.due = DateTimeEdit3->date();
+        reminders.tur = reminderCode();
+        reminders.aciklama = Edit6->text().trimmed();
+        reminders.tutar = CurrencyEdit8->value();
+        reminders.movementId = did;
+        reminders.count = n;
+        m_reminderIds = velor::lists::SendReminders(reminders);
+        if (m_reminderIds.isEmpty())
             ShowMsg(QStringLiteral("Hatırlatma Eklenemedi. Lütfen internet bağlantınızı kontrol "
                                    "edin."),
                     accounts::ConnectionFailedTitle, this, 1);
-        } else {
+        else
             reminderCount = n;
-        }
     }
     if (isNew())
         m_noteId = sendPendingNote(did, QStringLiteral("DH"));
 
-    // Local tables.
-    table::RecordTable& t = DM->T_Cari;
-    if (isNew()) {
-        t.append();
-        t.field(C::ID).setInteger(did);
-        t.field(C::CID).setInteger(DM->LoadedCariID);
-        t.field(C::KID).setInteger(0);
-        t.field(C::BID).setInteger(0);
-        t.field(C::TUR).setString(m_kind);
-        t.field(C::RENK).setInteger(0);
-        t.field(C::NOTE).setInteger(hasPendingNote() ? 1 : 0);
-    } else {
-        t.edit();
-    }
-    t.field(C::TARIH).setDate(DateTimeEdit1->date());
-    t.field(C::SAAT).setTime(DateTimeEdit2->time());
-    t.field(C::KOD).setString(upper(Edit1->text()));
-    t.field(C::OKOD).setString(upper(Edit2->text()));
-    t.field(C::ACIKLAMA).setString(Edit4->text());
-    if (quantity > Amount()) {
-        t.field(C::MIKTAR).setAmount(quantity);
-        t.field(C::BFIYAT).setAmount(CurrencyEdit2->value());
-    } else {
-        t.field(C::MIKTAR).clear();
-        t.field(C::BFIYAT).clear();
-    }
-    t.field(debit ? C::BORC : C::ALACAK).setAmount(amount);
-    t.post();
+    velor::lists::StoreMovement(DM->T_Cari, MovementTable, movement, did, isNew(),
+                                hasPendingNote());
     if (isNew())
         ++DM->CariMovementCount;
     if (haveTotals)
         updateTotals(cardDebit, cardCredit, lastDate);
     if (reminderCount > 0)
         appendReminders(reminderCount, when);
-    if (isNew() && hasPendingNote()) {
-        namespace N = velor::data::fld::Notlar;
-        DM->T_Notlar.append();
-        DM->T_Notlar.field(N::ID).setInteger(m_noteId);
-        DM->T_Notlar.field(N::DEPID).setInteger(did);
-        DM->T_Notlar.field(N::DEP).setString(QStringLiteral("DH"));
-        DM->T_Notlar.post();
+    if (isNew() && hasPendingNote())
+        indexNote(m_noteId, did, QStringLiteral("DH"));
+    if (velor::lists::MovementPage* page = velor::lists::PageOf(this)) {
+        page->RefreshMovements(isNew() ? did : 0);
+        page->HideChart();
     }
-    const auto& hooks = accounts::AccountHooks();
-    if (hooks.RefreshMovements)
-        hooks.RefreshMovements(isNew() ? did : 0);
-    if (hooks.HideChart)
-        hooks.HideChart();
     setBusy(false);
     accept();
 }
 
 void Tfrm_CariDetay::updateTotals(Amount debit, Amount credit, const QDate& lastDate) {
-    table::RecordTable& cards = DM->T_CariKart;
-    if (cards.isEmpty() || cards.integer(cards.currentRecord(), K::ID) != DM->LoadedCariID) {
-        const table::TableState state = cards.saveState();
-        cards.setFiltered(false);
-        if (!cards.locate(QStringLiteral("ID"), QVariant(DM->LoadedCariID))) {
-            cards.restoreState(state);
-            return;
-        }
-    }
-    cards.edit();
-    cards.field(K::STARIH).setDate(lastDate);
-    cards.field(K::BORC).setAmount(debit);
-    cards.field(K::ALACAK).setAmount(credit);
-    cards.field(K::BAKIYE).setAmount(debit - credit);
-    cards.post();
-    const auto& hooks = accounts::AccountHooks();
-    if (hooks.RefreshAccountHeader)
-        hooks.RefreshAccountHeader();
+    const table::RecordId card = DM->CariCardRecord(DM->LoadedCariID);
+    if (card == table::NoRecord)
+        return;
+    // The card list keeps its filter and cursor: the account may be filtered out of it.
+    velor::lists::EditRecord(DM->T_CariKart, card, [&](table::RecordTable& cards) {
+        if (lastDate.isValid())
+            cards.field(K::STARIH).setDate(lastDate);
+        cards.field(K::BORC).setAmount(debit);
+        cards.field(K::ALACAK).setAmount(credit);
+        cards.field(K::BAKIYE).setAmount(debit - credit);
+    });
+    if (velor::lists::MovementPage* page = velor::lists::PageOf(this))
+        page->RefreshAccountHeader();
 }
 
 void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
     table::RecordTable& r = DM->T_Hatirlatma;
     table::RecordTable& cards = DM->T_CariKart;
-    const table::RecordId card = cards.currentRecord();
-    const QString title = cards.isEmpty() ? Edit3->text() : cards.text(card, K::UNVAN);
-    const QString gsm = cards.isEmpty() ? QString() : cards.text(card, K::GSM);
-    const QString currency = cards.isEmpty() ? QString() : cards.text(card, K::PBIRIM);
+    const table::RecordId card = account();
+    const bool none = card == table::NoRecord;
+    const QString title = none ? Edit3->text() : cards.text(card, K::UNVAN);
+    const QString gsm = none ? QString() : cards.text(card, K::GSM);
+    const QString currency = none ? QString() : cards.text(card, K::PBIRIM);
     const QDate due = DateTimeEdit3->date();
     const Amount total = CurrencyEdit8->value();
     const int firstId = m_reminderIds.first().toInt();
@@ -897,18 +851,14 @@ void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
     }
     r.enableControls();
     r.gotoBookmark(mark);
-    const auto& hooks = accounts::AccountHooks();
-    if (hooks.UpdateReminderBanner)
-        hooks.UpdateReminderBanner(DM->LoadedCariID);
+    if (velor::lists::MovementPage* page = velor::lists::PageOf(this))
+        page->UpdateReminderBanner(DM->LoadedCariID);
     if (frm_Main)
         frm_Main->UpdateNotificationCount();
 }
 
 void Tfrm_CariDetay::NotesClick() {
-    if (isNew())
-        EditPendingNote(this, pendingNote());
-    else
-        OpenNotes(this, m_did, QStringLiteral("DH"));
+    openNotes(m_did, QStringLiteral("DH"));
 }
 
 bool Tfrm_CariDetay::windowKey(QKeyEvent* event) {

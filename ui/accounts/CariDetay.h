@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Amount.h"
+#include "platform/table/RecordTable.h"
 #include "ui/accounts/EntryWindowBase.h"
 
 #include <QPointer>
@@ -106,6 +107,7 @@ private:
     void daysChanged();
     void dueDateChanged();
     void updateMonthly();
+    velor::table::RecordId account() const;
     bool debitKind() const;
     QString quickCode() const;
     QString quickDescription() const;
@@ -133,4 +135,5 @@ private:
 
 extern QPointer<Tfrm_CariDetay> frm_CariDetay;
 // mode "E" new (kind B, A, X or Y), "D" change or "C" copy of the current T_Cari row.
-void OpenCariDetay(const QString& kind, const QString& mode);
+// `page`: the page the window refreshes after a save (null: none).
+void OpenCariDetay(QWidget* page, const QString& kind, const QString& mode);

@@ -2,6 +2,7 @@
 
 #include "core/Amount.h"
 #include "core/CommonUtils.h"
+#include "core/MovementSides.h"
 
 #include <QStringList>
 
@@ -81,10 +82,12 @@ QString MovementTypeCondition(int index) {
     if (index >= 1 && index <= 10)
         return QStringLiteral("(TUR='") + QChar(QLatin1Char(codes[index - 1])) +
                QStringLiteral("')");
-    if (index == 11)
-        return QStringLiteral("((TUR='T') or (TUR='U') or (TUR='V'))");
-    if (index == 12)
-        return QStringLiteral("((TUR='O') or (TUR='P') or (TUR='R'))");
+    if (index == 11 || index == 12) {
+        QStringList any;
+        for (const char16_t code : index == 11 ? velor::Collections : velor::Payments)
+            any << QStringLiteral("(TUR='") + QChar(code) + QStringLiteral("')");
+        return u'(' + any.join(QStringLiteral(" or ")) + u')';
+    }
     return {};
 }
 

@@ -3,27 +3,31 @@
 #include "ui/accounts/Cari.h"
 
 #include "ui/accounts/CariAra.h"
-#include "ui/accounts/ListParts.h"
-#include "ui/shell/Msg.h"
+#include "ui/accounts/CariDetay.h"
+#include "ui/accounts/Notes.h"
+#include "ui/lists/AddMenu.h"
+#include "ui/lists/CommandTable.h"
+#include "ui/lists/ListPanel.h"
+#include "ui/lists/ListParts.h"
+#include "ui/lists/MovementRows.h"
+#include "ui/shell/GridSetting.h"
 #include "ui/shell/Theme.h"
 
 #include "core/CommonUtils.h"
+#include "core/MovementSides.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
-#include "platform/widgets/AmountFormat.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/LoadingPicture.h"
 #include "platform/widgets/Look.h"
-#include "platform/widgets/PopupMenu.h"
+#include "platform/widgets/Msg.h"
 #include "platform/widgets/WindowUtils.h"
 
-#include <QActionGroup>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -33,45 +37,31 @@
 using velor::Amount;
 using velor::table::NoRecord;
 using velor::table::RecordId;
-using velor::widgets::GridCellState;
 using velor::widgets::GridColumn;
 namespace fld = velor::data::fld;
 namespace acc = velor::accounts;
+namespace lists = velor::lists;
 
 namespace {
 
-constexpr int CarryOverId = 99999999;
-
-const char* const MovementFieldCaptions[] = {"Kod ile Hızlı Ara", "Özel Kod ile Hızlı Ara",
-                                             "Açıklama ile Hızlı Ara"};
-
-GridColumn column(const char* field, const char* title, bool visible, int width, int printWidth,
-                  const char* printFormat = "") {
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.visible = visible;
-    if (width > 0)
-        c.width = width;
-    c.printWidth = printWidth;
-    c.printFormat = QString::fromLatin1(printFormat);
-    return c;
-}
+const lists::MovementFields CariFields{fld::Cari::ID,       fld::Cari::CID,  fld::Cari::TARIH,
+                                       fld::Cari::SAAT,     fld::Cari::KOD,  fld::Cari::TUR,
+                                       fld::Cari::ACIKLAMA, fld::Cari::BORC, fld::Cari::ALACAK};
 
 velor::widgets::GridColumns movementColumns() {
     velor::widgets::GridColumns cols{
-        column("TARIH", "Tarih", true, 100, 170, "dd.mm.yyyy"),
-        column("SAAT", "Saat", false, 0, 150, "hh:mm:ss"),
-        column("KOD", "İşlem No", true, 90, 170),
-        column("OKOD", "Özel Kod", false, 0, 170),
-        column("XTUR", "Tür", true, 120, 240),
-        column("XACIKLAMA", "Açıklama", true, 215, 0),
-        column("MIKTAR", "Miktar", false, 0, 130, "##,###.###"),
-        column("BFIYAT", "B.Fiyat", false, 0, 200, "#,##0.00"),
-        column("XTUTAR", "Tutar", true, 130, 240, "#,##0.00"),
-        column("BORC", "Borç", false, 0, 230, "#,##0.00"),
-        column("ALACAK", "Alacak", false, 0, 230, "#,##0.00"),
-        column("XBAKIYE", "Bakiye", true, 150, 280, "#,##0.00"),
+        lists::Column("TARIH", "Tarih", true, 100, 170, "dd.mm.yyyy"),
+        lists::Column("SAAT", "Saat", false, 0, 150, "hh:mm:ss"),
+        lists::Column("KOD", "İşlem No", true, 90, 170),
+        lists::Column("OKOD", "Özel Kod", false, 0, 170),
+        lists::Column("XTUR", "Tür", true, 120, 240),
+        lists::Column("XACIKLAMA", "Açıklama", true, 215, 0),
+        lists::Column("MIKTAR", "Miktar", false, 0, 130, "##,###.###"),
+        lists::Column("BFIYAT", "B.Fiyat", false, 0, 200, "#,##0.00"),
+        lists::Column("XTUTAR", "Tutar", true, 130, 240, "#,##0.00"),
+        lists::Column("BORC", "Borç", false, 0, 230, "#,##0.00"),
+        lists::Column("ALACAK", "Alacak", false, 0, 230, "#,##0.00"),
+        lists::Column("XBAKIYE", "Bakiye", true, 150, 280, "#,##0.00"),
     };
     for (GridColumn& c : cols) {
         if (c.field == u"MIKTAR") {
@@ -84,28 +74,179 @@ velor::widgets::GridColumns movementColumns() {
     return cols;
 }
 
-QAction* addItem(QMenu* menu, const QString& text, const QList<QKeySequence>& keys = {}) {
-    QAction* a = menu->addAction(text);
-    a->setShortcuts(keys);
-    a->setShortcutVisibleInContextMenu(true);
-    return a;
+lists::ListDescription movementList() {
+    lists::ListDescription d;
+    d.prefix = QStringLiteral("CH");
+    d.table = &DM->T_Cari;
+    d.columns = movementColumns();
+    d.stretchedField = QStringLiteral("XACIKLAMA");
+    d.searchFields = {QStringLiteral("Kod ile Hızlı Ara"), QStringLiteral("Özel Kod ile Hızlı Ara"),
+                      QStringLiteral("Açıklama ile Hızlı Ara")};
+    d.fieldMenuOffset = 289;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    d.filters = {
+        lists::FilterCombo{
+            {QStringLiteral("Tümü"), QStringLiteral("Borç"), QStringLiteral("Nakit Tahsilat"),
+             QStringLiteral("K.Kartı ile Tahsilat"), QStringLiteral("Gelen Hvl / Eft"),
+             QStringLiteral("Alacak"), QStringLiteral("Nakit Ödeme"),
+             QStringLiteral("K.Kartı ile Ödeme"), QStringLiteral("Gönderilen Hvl / Eft"),
+             QStringLiteral("Açılış Borç"), QStringLiteral("Açılış Alacak"),
+             QStringLiteral("Tüm Tahsilatlar"), QStringLiteral("Tüm Ödemeler")},
+            170},
+        lists::FilterCombo{
+            {QStringLiteral("Tümü"), QStringLiteral("Bugün"), QStringLiteral("Dün"),
+             QStringLiteral("Bu Hafta"), QStringLiteral("Geçen Hafta"), QStringLiteral("Bu Ay"),
+             QStringLiteral("Geçen Ay"), QStringLiteral("Bu Yıl"), QStringLiteral("Geçen Yıl"),
+             QStringLiteral("Son 1 Ay"), QStringLiteral("Son 2 Ay"), QStringLiteral("Son 3 Ay"),
+             QStringLiteral("Son 6 Ay"), QStringLiteral("Son 9 Ay"), QStringLiteral("Son 12 Ay")},
+            140,
+            screen && screen->size().height() <= 800 ? 13 : 15},
+    };
+    d.menuOffset = 164;
+    return d;
+}
+
+// The add-movement drop-up of the account page.
+QList<lists::AddMenuItem> addMenuItems() {
+    return {
+        {QStringLiteral("Borç Ekle"), QStringLiteral("F9"), QStringLiteral("Müşteri"),
+         QStringLiteral("Borç Ekle - F9"),
+         QStringLiteral("Müşteri için yeni bir borç kaydı oluşturur.##Örneğin, herhangi bir ürün "
+                        "satışından sonra müşterinize#borç eklemek için kullanılır."),
+         QStringLiteral("B")},
+        {QStringLiteral("Tahsilat Yap"), QStringLiteral("F10"), QStringLiteral("Müşteri"),
+         QStringLiteral("Tahsilat Yap - F10"),
+         QStringLiteral("Müşteriden alınan geri ödemeler için bir tahsilat kaydı oluşturur.##"
+                        "Örneğin, herhangi bir borç işlemine karşılık Nakit, Kredi Kartı veya "
+                        "Gelen#Havale / EFT şeklinde tahsilatlar yapmak için kullanılır."),
+         QStringLiteral("TUV")},
+        {QStringLiteral("Alacak Ekle"), QStringLiteral("F11"), QStringLiteral("Tedarikçi"),
+         QStringLiteral("Alacak Ekle - F11"),
+         QStringLiteral("Tedarikçi veya personel için yeni bir alacak kaydı oluşturur.##Örneğin "
+                        "herhangi bir ürün alımından sonra tedarikçinize alacak#eklemek için "
+                        "kullanılır."),
+         QStringLiteral("A")},
+        {QStringLiteral("Ödeme Yap"), QStringLiteral("F12"), QStringLiteral("Tedarikçi"),
+         QStringLiteral("Ödeme Yap - F12"),
+         QStringLiteral("Tedarikçi veya personele yapılan ödemeler için bir ödeme kaydı "
+                        "oluşturur.##Örneğin, herhangi bir alacak işlemine karşılık Nakit, Kredi "
+                        "Kartı veya Gönderilen#Havale / EFT şeklinde ödemeler yapmak için "
+                        "kullanılır."),
+         QStringLiteral("OPR")},
+        {QStringLiteral("Açılış Borç"), QString(), QString(), QStringLiteral("Açılış Borç"),
+         QStringLiteral("Müşteri için ilk bir borç kaydı oluşturur.##Borç Ekle ile aynı işlemi "
+                        "yapar."),
+         QStringLiteral("X")},
+        {QStringLiteral("Açılış Alacak"), QString(), QString(), QStringLiteral("Açılış Alacak"),
+         QStringLiteral("Tedarikçi veya personel için ilk alacak kaydını oluşturur.##Alacak Ekle "
+                        "ile aynı işlemi yapar."),
+         QStringLiteral("Y")},
+    };
 }
 
 char16_t typeOf(const velor::table::RecordTable& t, RecordId rec) {
-    const QString tur = t.text(rec, fld::Cari::TUR);
-    return tur.size() == 1 ? tur[0].unicode() : 0;
+    return lists::TypeOf(t, rec, fld::Cari::TUR);
+}
+
+// The entry window that a movement type opens: the debit/credit window for "B", "A", "X" and
+// "Y"; collections and payments have their own window, which is not part of the program yet.
+bool hasEntryWindow(char16_t type) {
+    return velor::IsOneOf(type, u"BAXY");
+}
+
+// The open reminders of an account (not yet turned into a movement) and their sums by
+// direction.
+struct OpenReminders {
+    int count = 0;
+    Amount collections;
+    Amount payments;
+};
+
+OpenReminders openRemindersOf(int cardId) {
+    namespace H = fld::XHatirlatma;
+    const auto& r = DM->X_Hatirlatma;
+    OpenReminders open;
+    for (const RecordId rec : r.allRecords()) {
+        if (r.integer(rec, H::ID) <= 0 || r.integer(rec, H::CID) != cardId ||
+            r.integer(rec, H::DURUM) != 1 || r.integer(rec, H::TODID) != 0)
+            continue;
+        ++open.count;
+        const char16_t code = lists::TypeOf(r, rec, H::TUR);
+        if (velor::IsOneOf(code, velor::ReminderCollections))
+            open.collections += r.amount(rec, H::TUTAR);
+        else if (velor::IsOneOf(code, velor::ReminderPayments))
+            open.payments += r.amount(rec, H::TUTAR);
+    }
+    return open;
+}
+
+// Rows shown below the current one, so that a refresh can bring the same rows back.
+int visibleRowsBelow(const velor::widgets::DBGrid* grid, int currentRow) {
+    const int last = grid->rowAt(grid->viewport()->height() - 1);
+    const int rows = grid->model() ? grid->model()->rowCount() : 0;
+    return (last < 0 ? rows - 1 : last) - currentRow;
 }
 
 } // namespace
 
+void Tfrm_Cari::declareMovementCommands() {
+    using lists::MakeCommand;
+    using QKS = QKeySequence;
+    auto movement = [this] {
+        return movementIsCurrent();
+    };
+    auto editable = [this] {
+        return movementIsCurrent() &&
+               hasEntryWindow(typeOf(DM->T_Cari, DM->T_Cari.currentRecord()));
+    };
+    auto add = [this](const char* kind) {
+        return [this, kind] {
+            OpenMovementEntry(QString::fromLatin1(kind));
+        };
+    };
+    m_movementCommands->add({
+        MakeCommand(QStringLiteral("PCHEkle"), QStringLiteral("Ekle"), {QKS(Qt::CTRL | Qt::Key_E)},
+                    {}, [this] { openAddMenu(u'K'); }),
+        MakeCommand(QStringLiteral("PCHDegistir"), QStringLiteral("Değiştir"),
+                    {QKS(Qt::CTRL | Qt::Key_D)}, editable, [this] { editMovement(false); }),
+        MakeCommand(QStringLiteral("PCHKopyala"), QStringLiteral("Kopyala"),
+                    {QKS(Qt::CTRL | Qt::Key_C)}, editable, [this] { editMovement(true); }),
+        // The delete confirmation, the account's reminders and the chart arrive with their
+        // screens.
+        MakeCommand(QStringLiteral("PCHSil"), QStringLiteral("Sil"), {QKS(Qt::CTRL | Qt::Key_S)},
+                    movement, {}),
+        MakeCommand(QStringLiteral("PCHNotlar"), QStringLiteral("Notlar"),
+                    {QKS(Qt::CTRL | Qt::Key_N)}, movement,
+                    [this] {
+                        OpenNotes(this, DM->T_Cari.current().integer(fld::Cari::ID),
+                                  QStringLiteral("DH"));
+                    }),
+        MakeCommand(QStringLiteral("PCHHatirlatmalar"), QStringLiteral("Hatırlatmalar"),
+                    {QKS(Qt::CTRL | Qt::Key_H)}, {}, {}),
+        MakeCommand(QStringLiteral("PCHKartBilgileri"), QStringLiteral("Kart Bilgileri"),
+                    {QKS(Qt::CTRL | Qt::Key_K)}, {},
+                    [this] { openCardEditor(DM->LoadedCariID, false); }),
+        MakeCommand(QStringLiteral("PCHGeri"), QStringLiteral("Geri"), {QKS(Qt::Key_Backspace)}, {},
+                    [this] { LeaveMovements(); }),
+        // Not in the menu: the buttons and page keys that reach them.
+        MakeCommand(QStringLiteral("CardNotes"), QStringLiteral("Notlar"), {}, {},
+                    [this] { OpenNotes(this, DM->LoadedCariID, QStringLiteral("CK")); }),
+        MakeCommand(QStringLiteral("Istatistik"), QStringLiteral("İstatistik"), {}, {}, {}),
+        MakeCommand(QStringLiteral("AddB"), QStringLiteral("Borç Ekle"), {}, {}, add("B")),
+        MakeCommand(QStringLiteral("AddA"), QStringLiteral("Alacak Ekle"), {}, {}, add("A")),
+        MakeCommand(QStringLiteral("AddX"), QStringLiteral("Açılış Borç"), {}, {}, add("X")),
+        MakeCommand(QStringLiteral("AddY"), QStringLiteral("Açılış Alacak"), {}, {}, add("Y")),
+        // Collections and payments have their own entry window, not part of the program yet.
+        MakeCommand(QStringLiteral("AddTUV"), QStringLiteral("Tahsilat Yap"), {}, {}, {}),
+        MakeCommand(QStringLiteral("AddOPR"), QStringLiteral("Ödeme Yap"), {}, {}, {}),
+    });
+}
+
 void Tfrm_Cari::buildMovementsView() {
     using namespace velor::widgets;
-    CH_Panel = new QWidget(this);
-    CH_Panel->setObjectName(QStringLiteral("CH_Panel"));
-    auto* v = new QVBoxLayout(CH_Panel);
-    v->setContentsMargins(16, 10, 16, 10);
+    m_movements = new lists::ListPanel(movementList(), m_movementCommands, this);
+    CH_Panel = m_movements;
 
-    auto* top = new QHBoxLayout;
     CH_SButton0 =
         new ImageButton(QStringLiteral("back"), QStringLiteral("Geri ( Backspace )"), CH_Panel);
     CH_LabelUnvan = new QLabel(CH_Panel);
@@ -116,62 +257,20 @@ void Tfrm_Cari::buildMovementsView() {
     tf.setBold(true);
     CH_LabelUnvan->setFont(tf);
     CH_LabelUnvan->installEventFilter(this);
-    CH_LabelBakiye = new QLabel(CH_Panel);
+    CH_LabelBakiye = new lists::BalanceLabel(CH_Panel);
+    CH_LabelBakiye->setObjectName(QStringLiteral("CH_LabelBakiye"));
     CH_LabelBakiye->setFont(tf);
-    CH_Button1 = new ImageButton(QStringLiteral("search-detail"),
-                                 QStringLiteral("Detaylı Ara ( Ctrl+F3 )"), CH_Panel);
-    CH_Button2 =
-        new ImageButton(QStringLiteral("print"), QStringLiteral("Yazdır ( Ctrl+Y )"), CH_Panel);
-    CH_Button3 = new ImageButton(QStringLiteral("menu"), QStringLiteral("Menu"), CH_Panel);
-    top->addWidget(CH_SButton0);
-    top->addWidget(CH_LabelUnvan);
-    top->addStretch(1);
-    top->addWidget(CH_LabelBakiye);
-    top->addSpacing(20);
-    top->addWidget(CH_Button1);
-    top->addWidget(CH_Button2);
-    top->addWidget(CH_Button3);
-    v->addLayout(top);
+    QHBoxLayout* top = m_movements->TopLayout;
+    top->insertWidget(0, CH_SButton0);
+    top->insertWidget(1, CH_LabelUnvan);
+    // After the stretch: the balance, 20 pixels before the buttons.
+    top->insertWidget(3, CH_LabelBakiye);
+    top->insertSpacing(4, 20);
 
-    auto* search = new QHBoxLayout;
-    CH_Edit1 = new SearchEdit(CH_Panel);
-    CH_Edit1->setObjectName(QStringLiteral("CH_Edit1"));
-    CH_ComboBox1 = new QComboBox(CH_Panel);
-    CH_ComboBox1->addItems(
-        {QStringLiteral("Tümü"), QStringLiteral("Borç"), QStringLiteral("Nakit Tahsilat"),
-         QStringLiteral("K.Kartı ile Tahsilat"), QStringLiteral("Gelen Hvl / Eft"),
-         QStringLiteral("Alacak"), QStringLiteral("Nakit Ödeme"),
-         QStringLiteral("K.Kartı ile Ödeme"), QStringLiteral("Gönderilen Hvl / Eft"),
-         QStringLiteral("Açılış Borç"), QStringLiteral("Açılış Alacak"),
-         QStringLiteral("Tüm Tahsilatlar"), QStringLiteral("Tüm Ödemeler")});
-    CH_ComboBox2 = new QComboBox(CH_Panel);
-    CH_ComboBox2->addItems(
-        {QStringLiteral("Tümü"), QStringLiteral("Bugün"), QStringLiteral("Dün"),
-         QStringLiteral("Bu Hafta"), QStringLiteral("Geçen Hafta"), QStringLiteral("Bu Ay"),
-         QStringLiteral("Geçen Ay"), QStringLiteral("Bu Yıl"), QStringLiteral("Geçen Yıl"),
-         QStringLiteral("Son 1 Ay"), QStringLiteral("Son 2 Ay"), QStringLiteral("Son 3 Ay"),
-         QStringLiteral("Son 6 Ay"), QStringLiteral("Son 9 Ay"), QStringLiteral("Son 12 Ay")});
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    CH_ComboBox2->setMaxVisibleItems(screen && screen->size().height() <= 800 ? 13 : 15);
-    CH_ComboBox1->setMinimumWidth(170);
-    CH_ComboBox2->setMinimumWidth(140);
-    CH_DButton1 = new FlatButton(QStringLiteral("Detaylı Arama Aktif - 0 Kayıt Bulundu"), CH_Panel);
-    CH_DButton2 = new FlatButton(QString(), CH_Panel);
-    CH_DButton2->setIcon(Picture(QStringLiteral("close")));
-    CH_DButton2->setHint(QStringLiteral("Detaylı Aramayı Kapat"));
-    CH_DButton1->hide();
-    CH_DButton2->hide();
-    search->addWidget(CH_Edit1, 1);
-    search->addWidget(CH_ComboBox1);
-    search->addWidget(CH_ComboBox2);
-    search->addWidget(CH_DButton1, 1);
-    search->addWidget(CH_DButton2);
-    v->addLayout(search);
+    takeControls(m_movements, CH_Button1, CH_Button2, CH_Button3, CH_Edit1, CH_ComboBox1,
+                 CH_ComboBox2, CH_DButton1, CH_DButton2, CH_GrigPanel, CH_DBGrid, CH_PopupMenu1,
+                 CH_PopupMenu2, CH_LabelKayit, CH_Loading);
 
-    CH_GrigPanel = new QWidget(CH_Panel);
-    auto* gl = new QVBoxLayout(CH_GrigPanel);
-    gl->setContentsMargins(0, 0, 0, 0);
-    gl->setSpacing(4);
     CH_PanelPasif = new QWidget(CH_GrigPanel);
     auto* pl = new QHBoxLayout(CH_PanelPasif);
     pl->setContentsMargins(0, 0, 0, 0);
@@ -179,8 +278,6 @@ void Tfrm_Cari::buildMovementsView() {
         QStringLiteral("Hesap Durumu PASİF. Bu Hesaba Borç Eklenemez ! "), CH_PanelPasif);
     pl->addWidget(CH_ButtonPasif);
     pl->addStretch(1);
-    CH_DBGrid = new DBGrid(CH_GrigPanel);
-    CH_DBGrid->setObjectName(QStringLiteral("CH_DBGrid"));
     CH_PanelGrafik = new QWidget(CH_GrigPanel);
     auto* chartLayout = new QVBoxLayout(CH_PanelGrafik);
     chartLayout->setContentsMargins(0, 0, 0, 0);
@@ -194,22 +291,19 @@ void Tfrm_Cari::buildMovementsView() {
     CH_ButtonHatirlatma->setIcon(Picture(QStringLiteral("bell")));
     hl->addWidget(CH_ButtonHatirlatma);
     hl->addStretch(1);
-    gl->addWidget(CH_PanelPasif);
-    gl->addWidget(CH_DBGrid, 1);
+    QVBoxLayout* gl = m_movements->GridLayout;
+    gl->insertWidget(0, CH_PanelPasif);
     gl->addWidget(CH_PanelGrafik);
     gl->addWidget(CH_PanelHatirlatma);
-    v->addWidget(CH_GrigPanel, 1);
 
-    CH_PanelTotal = new acc::TotalsStrip(QStringLiteral("Toplam Borç : "),
-                                         QStringLiteral("Toplam Alacak : "), CH_Panel);
+    CH_PanelTotal = new lists::TotalsStrip(QStringLiteral("Toplam Borç : "),
+                                           QStringLiteral("Toplam Alacak : "), CH_Panel);
     CH_TotalDivider = new QFrame(CH_Panel);
     CH_TotalDivider->setFrameShape(QFrame::HLine);
     CH_TotalDivider->hide();
-    v->addWidget(CH_PanelTotal);
-    v->addWidget(CH_TotalDivider);
+    m_movements->FooterLayout->addWidget(CH_PanelTotal);
+    m_movements->FooterLayout->addWidget(CH_TotalDivider);
 
-    auto* bottom = new QHBoxLayout;
-    CH_LabelKayit = new QLabel(QStringLiteral("0 / 0"), CH_Panel);
     CH_Button4 = new Button(QStringLiteral("Ekle"), QStringLiteral("Ekle ( Ctrl+E )"), CH_Panel);
     CH_Button5 =
         new Button(QStringLiteral("Değiştir"), QStringLiteral("Değiştir ( Ctrl+D )"), CH_Panel);
@@ -224,279 +318,98 @@ void Tfrm_Cari::buildMovementsView() {
     CH_Button9->setCheckable(true);
     CH_Button10 =
         new Button(QStringLiteral("Geri"), QStringLiteral("Geri ( Backspace )"), CH_Panel);
-    bottom->addWidget(CH_LabelKayit);
-    bottom->addStretch(1);
-    bottom->addWidget(CH_Button7);
-    bottom->addWidget(CH_Button8);
-    bottom->addWidget(CH_Button9);
+    QHBoxLayout* bottom = m_movements->BottomLayout;
+    for (QWidget* b : {static_cast<QWidget*>(CH_Button7), static_cast<QWidget*>(CH_Button8),
+                       static_cast<QWidget*>(CH_Button9)})
+        bottom->addWidget(b);
     bottom->addSpacing(12);
-    bottom->addWidget(CH_Button4);
-    bottom->addWidget(CH_Button5);
-    bottom->addWidget(CH_Button6);
-    bottom->addWidget(CH_Button10);
-    v->addLayout(bottom);
+    for (QWidget* b : {static_cast<QWidget*>(CH_Button4), static_cast<QWidget*>(CH_Button5),
+                       static_cast<QWidget*>(CH_Button6), static_cast<QWidget*>(CH_Button10)})
+        bottom->addWidget(b);
 
-    CH_Loading = new LoadingPicture(this);
-    CH_Loading->hide();
+    m_addMenu = new Tfrm_CMenu(addMenuItems(), this);
+    connect(m_addMenu, &Tfrm_CMenu::chosen, this, &Tfrm_Cari::OpenMovementEntry);
+    connect(CH_Button4, &QPushButton::clicked, this, [this] { openAddMenu(u'M'); });
+    // The card's note flag draws the notes button, not the click that opens the notes.
+    connect(CH_Button8, &QAbstractButton::clicked, this,
+            [this] { CH_Button8->setChecked(!CH_Button8->isChecked()); });
 
-    m_movementSearch = new acc::QuickSearch(CH_Edit1, this);
-    connect(m_movementSearch, &acc::QuickSearch::filterRequested, this,
-            &Tfrm_Cari::ApplyMovementFilter);
-    CH_Edit1->setLeftButton(QStringLiteral("dropdown"));
-    CH_Edit1->setRightButton(QStringLiteral("clear"));
-    CH_Edit1->setClearVisible(false);
-    CH_Edit1->installEventFilter(this);
-    for (QComboBox* box : {CH_ComboBox1, CH_ComboBox2}) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
-            if (box->isEnabled())
-                ApplyMovementFilter();
-        });
-    }
-    connect(CH_DButton1, &QPushButton::clicked, this, &Tfrm_Cari::OpenMovementSearch);
-    connect(CH_DButton2, &QPushButton::clicked, this, &Tfrm_Cari::EndMovementSearch);
-    connect(CH_Button1, &QToolButton::clicked, this, &Tfrm_Cari::OpenMovementSearch);
-    connect(CH_SButton0, &QToolButton::clicked, this, &Tfrm_Cari::LeaveMovements);
-    connect(CH_Button10, &QPushButton::clicked, this, &Tfrm_Cari::LeaveMovements);
-    connect(CH_Button9, &QToolButton::clicked, this, &Tfrm_Cari::toggleChart);
+    // Totals and printing arrive with their windows.
+    lists::ListActions actions;
+    actions.refresh = [this] {
+        ReloadMovements();
+    };
+    actions.quickSearch = [this] {
+        QuickSearchMovements();
+    };
+    actions.detailedSearch = [this] {
+        OpenMovementSearch();
+    };
+    actions.hasRow = [] {
+        const RecordId rec = DM->T_Cari.currentRecord();
+        return rec != NoRecord && DM->T_Cari.integer(rec, fld::Cari::ID) > 0;
+    };
+    actions.canMark = [this] {
+        return movementIsCurrent();
+    };
+    actions.mark = [this](int colour) {
+        markMovement(colour);
+    };
+    m_movements->addListCommands(QStringLiteral("PCH"), actions);
+    m_movementCommands->fillMenu(
+        CH_PopupMenu2,
+        {QStringLiteral("PCHEkle"), QStringLiteral("PCHDegistir"), QStringLiteral("PCHKopyala"),
+         QStringLiteral("PCHSil"), QStringLiteral("-"), QStringLiteral("PCHNotlar"),
+         QStringLiteral("PCHHatirlatmalar"), QStringLiteral("PCHKartBilgileri"),
+         QStringLiteral("-"), QStringLiteral("PCHYenile"), QStringLiteral("PCHHizliAra"),
+         QStringLiteral("PCHDetayliAra"), QStringLiteral("-"), QStringLiteral("PCHListeyiTopla"),
+         QStringLiteral("PCHListeyiYazdir"), QStringLiteral("PCHAyrintilar"),
+         QStringLiteral("PCHisaretle"), QStringLiteral("-"), QStringLiteral("PCHGeri")});
+    m_movementCommands->bind(CH_Button2, QStringLiteral("PCHListeyiYazdir"));
+    m_movementCommands->bind(CH_Button5, QStringLiteral("PCHDegistir"));
+    m_movementCommands->bind(CH_Button6, QStringLiteral("PCHSil"));
+    m_movementCommands->bind(CH_Button7, QStringLiteral("PCHHatirlatmalar"));
+    m_movementCommands->bind(CH_ButtonHatirlatma, QStringLiteral("PCHHatirlatmalar"));
+    m_movementCommands->bind(CH_Button8, QStringLiteral("CardNotes"));
+    m_movementCommands->bind(CH_Button9, QStringLiteral("Istatistik"));
+    m_movementCommands->bind(CH_Button10, QStringLiteral("PCHGeri"));
+    m_movementCommands->bind(CH_SButton0, QStringLiteral("PCHGeri"));
+    m_movementCommands->refresh();
 
-    buildMovementMenus();
+    connect(m_movements, &lists::ListPanel::filterRequested, this, &Tfrm_Cari::ApplyMovementFilter);
+    connect(m_movements, &lists::ListPanel::detailedSearchRequested, this,
+            &Tfrm_Cari::OpenMovementSearch);
+    connect(m_movements, &lists::ListPanel::endDetailedRequested, this,
+            &Tfrm_Cari::EndMovementSearch);
     setupMovementGrid();
 }
 
-void Tfrm_Cari::buildMovementMenus() {
-    CH_PopupMenu1 = new QMenu(this);
-    m_movementFieldGroup = new QActionGroup(CH_PopupMenu1);
-    for (int tag = 0; tag < 3; ++tag) {
-        QAction* a = CH_PopupMenu1->addAction(QString::fromUtf8(MovementFieldCaptions[tag]));
-        a->setCheckable(true);
-        m_movementFieldGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, tag] { SelectMovementSearchField(tag); });
-    }
-    CH_PopupMenu1->addSeparator();
-    QAction* detailed = addItem(CH_PopupMenu1, QStringLiteral("Detaylı Arama Yap"));
-    connect(detailed, &QAction::triggered, this, &Tfrm_Cari::OpenMovementSearch);
-    connect(CH_Edit1, &velor::widgets::SearchEdit::leftButtonClicked, this, [this] {
-        velor::widgets::ShowPopupMenu(CH_PopupMenu1, CH_Edit1, QPoint(CH_Edit1->width() - 289, 32));
-    });
-
-    CH_PopupMenu2 = new QMenu(CH_DBGrid);
-    CH_PopupMenu2->setObjectName(QStringLiteral("CH_PopupMenu2"));
-    const CariHooks& h = CariWindowHooks();
-    auto row = [this](QAction* a) {
-        m_movementItemsNeedingRow << a;
-        return a;
-    };
-    auto movement = [this](QAction* a) {
-        m_movementItemsNeedingMovement << a;
-        return a;
-    };
-    QAction* ekle =
-        addItem(CH_PopupMenu2, QStringLiteral("Ekle"), {QKeySequence(Qt::CTRL | Qt::Key_E)});
-    connect(ekle, &QAction::triggered, this, [this] {
-        if (m_addMenu)
-            velor::widgets::ShowPopupMenu(m_addMenu, CH_Button4, QPoint(0, -6),
-                                          velor::widgets::PopupDirection::Up);
-    });
-    QAction* degistir = movement(
-        addItem(CH_PopupMenu2, QStringLiteral("Değiştir"), {QKeySequence(Qt::CTRL | Qt::Key_D)}));
-    connect(degistir, &QAction::triggered, this, [this] { editMovement(false); });
-    QAction* kopyala = movement(
-        addItem(CH_PopupMenu2, QStringLiteral("Kopyala"), {QKeySequence(Qt::CTRL | Qt::Key_C)}));
-    connect(kopyala, &QAction::triggered, this, [this] { editMovement(true); });
-    QAction* sil = movement(
-        addItem(CH_PopupMenu2, QStringLiteral("Sil"), {QKeySequence(Qt::CTRL | Qt::Key_S)}));
-    connect(sil, &QAction::triggered, this, [this] {
-        if (movementIsCurrent())
-            refuseOrDelete(QStringLiteral("Cari Hareket"));
-    });
-    CH_PopupMenu2->addSeparator();
-    QAction* notlar = movement(
-        addItem(CH_PopupMenu2, QStringLiteral("Notlar"), {QKeySequence(Qt::CTRL | Qt::Key_N)}));
-    connect(notlar, &QAction::triggered, this, [this] {
-        if (CariWindowHooks().openNotes && movementIsCurrent())
-            CariWindowHooks().openNotes(*this, QStringLiteral("DH"),
-                                        DM->T_Cari.current().integer(fld::Cari::ID));
-    });
-    QAction* hatirlatma = addItem(CH_PopupMenu2, QStringLiteral("Hatırlatmalar"),
-                                  {QKeySequence(Qt::CTRL | Qt::Key_H)});
-    connect(hatirlatma, &QAction::triggered, this, [this] {
-        if (CariWindowHooks().openAccountReminders)
-            CariWindowHooks().openAccountReminders(*this, DM->LoadedCariID);
-    });
-    QAction* kart = addItem(CH_PopupMenu2, QStringLiteral("Kart Bilgileri"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_K)});
-    connect(kart, &QAction::triggered, this, [this] {
-        if (CariWindowHooks().openCardEditor)
-            CariWindowHooks().openCardEditor(*this, DM->LoadedCariID, -1);
-    });
-    CH_PopupMenu2->addSeparator();
-    QAction* yenile = addItem(CH_PopupMenu2, QStringLiteral("Yenile"), {QKeySequence(Qt::Key_F5)});
-    connect(yenile, &QAction::triggered, this, &Tfrm_Cari::ReloadMovements);
-    QAction* hizli =
-        addItem(CH_PopupMenu2, QStringLiteral("Hızlı Ara"), {QKeySequence(Qt::Key_F3)});
-    connect(hizli, &QAction::triggered, this, &Tfrm_Cari::QuickSearchMovements);
-    QAction* detayli = addItem(CH_PopupMenu2, QStringLiteral("Detaylı Ara"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_F3)});
-    connect(detayli, &QAction::triggered, this, &Tfrm_Cari::OpenMovementSearch);
-    CH_PopupMenu2->addSeparator();
-    QAction* topla = movement(addItem(CH_PopupMenu2, QStringLiteral("Listeyi Topla"),
-                                      {QKeySequence(Qt::CTRL | Qt::Key_T)}));
-    connect(topla, &QAction::triggered, this, [this] {
-        if (CariWindowHooks().openTotals && DM->T_Cari.currentRecord() != NoRecord &&
-            DM->T_Cari.current().integer(fld::Cari::ID) > 0)
-            CariWindowHooks().openTotals(*this, QStringLiteral("Cari Hesap"));
-    });
-    QAction* yazdir =
-        movement(addItem(CH_PopupMenu2, QStringLiteral("Listeyi Yazdır"),
-                         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_P)}));
-    connect(yazdir, &QAction::triggered, this, [this] {
-        if (!CariWindowHooks().openPrint || DM->T_Cari.currentRecord() == NoRecord ||
-            DM->T_Cari.current().integer(fld::Cari::ID) <= 0)
-            return;
-        DM->T_Cari.disableControls();
-        CariWindowHooks().openPrint(*this, QStringLiteral("CariHesap"));
-        DM->T_Cari.enableControls();
-        DM->T_Cari.last();
-    });
-    QAction* ayrinti =
-        addItem(CH_PopupMenu2, QStringLiteral("Ayrıntılar"), {QKeySequence(Qt::CTRL | Qt::Key_A)});
-    connect(ayrinti, &QAction::triggered, this, [this] {
-        if (CariWindowHooks().openGridSettings)
-            CariWindowHooks().openGridSettings(*this, CH_DBGrid, QStringLiteral("XACIKLAMA"));
-        CH_DBGrid->setFocus();
-    });
-    QMenu* isaret = CH_PopupMenu2->addMenu(QStringLiteral("İşaretle"));
-    movement(isaret->menuAction());
-    const char* marks[] = {"Yok", "Kırmızı", "Turuncu", "Yeşil", "Mor"};
-    for (int i = 0; i < 5; ++i) {
-        QAction* m = isaret->addAction(QString::fromUtf8(marks[i]));
-        connect(m, &QAction::triggered, this, [this, i] { markMovement(i); });
-    }
-    CH_PopupMenu2->addSeparator();
-    QAction* geri =
-        addItem(CH_PopupMenu2, QStringLiteral("Geri"), {QKeySequence(Qt::Key_Backspace)});
-    connect(geri, &QAction::triggered, this, &Tfrm_Cari::LeaveMovements);
-    Q_UNUSED(row);
-
-    // The add-movement drop-up: the six kinds of the entry windows.
-    m_addMenu = new QMenu(CH_Button4);
-    struct Kind {
-        const char* caption;
-        const char* kind;
-    };
-    const Kind kinds[] = {{"Borç Ekle\tF9", "B"},    {"Tahsilat Yap\tF10", "TUV"},
-                          {"Alacak Ekle\tF11", "A"}, {"Ödeme Yap\tF12", "OPR"},
-                          {"Açılış Borç", "X"},      {"Açılış Alacak", "Y"}};
-    for (const Kind& k : kinds) {
-        const QString kind = QString::fromLatin1(k.kind);
-        QAction* a = m_addMenu->addAction(QString::fromUtf8(k.caption));
-        connect(a, &QAction::triggered, this, [this, kind] { OpenMovementEntry(kind); });
-    }
-
-    connect(CH_PopupMenu2, &QMenu::aboutToShow, this, &Tfrm_Cari::updateMovementMenu);
-    connect(CH_Button3, &QToolButton::clicked, this, [this] {
-        velor::widgets::ShowPopupMenu(CH_PopupMenu2, CH_Button3, QPoint(-164, 53),
-                                      velor::widgets::PopupDirection::Down, CH_Button3);
-    });
-    CH_DBGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(CH_DBGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        CH_PopupMenu2->popup(CH_DBGrid->viewport()->mapToGlobal(at));
-    });
-    connect(CH_Button2, &QToolButton::clicked, yazdir, &QAction::trigger);
-    connect(CH_Button4, &QPushButton::clicked, this, [this] {
-        velor::widgets::ShowPopupMenu(m_addMenu, CH_Button4, QPoint(0, -6),
-                                      velor::widgets::PopupDirection::Up);
-    });
-    connect(CH_Button5, &QPushButton::clicked, degistir, &QAction::trigger);
-    connect(CH_Button6, &QPushButton::clicked, sil, &QAction::trigger);
-    connect(CH_Button7, &QToolButton::clicked, hatirlatma, &QAction::trigger);
-    connect(CH_ButtonHatirlatma, &QPushButton::clicked, hatirlatma, &QAction::trigger);
-    connect(CH_Button8, &QToolButton::clicked, this, [this] {
-        CH_Button8->setChecked(!CH_Button8->isChecked()); // the flag draws it, not the click
-        if (CariWindowHooks().openNotes)
-            CariWindowHooks().openNotes(*this, QStringLiteral("CK"), DM->LoadedCariID);
-    });
-    Q_UNUSED(h);
-    updateMovementMenu();
-}
-
-void Tfrm_Cari::updateMovementMenu() {
-    const CariHooks& h = CariWindowHooks();
-    const bool isMovement = movementIsCurrent();
-    for (QAction* a : m_movementItemsNeedingMovement)
-        a->setEnabled(isMovement);
-    for (QAction* a : CH_PopupMenu2->actions()) {
-        const QString t = a->text();
-        bool available = true;
-        if (t == u"Ekle" || t == u"Değiştir" || t == u"Kopyala")
-            available = bool(h.openMovementEntry);
-        else if (t == u"Sil")
-            available = bool(h.openDelete);
-        else if (t == u"Notlar")
-            available = bool(h.openNotes);
-        else if (t == u"Hatırlatmalar")
-            available = bool(h.openAccountReminders);
-        else if (t == u"Kart Bilgileri")
-            available = bool(h.openCardEditor);
-        else if (t == u"Listeyi Topla")
-            available = bool(h.openTotals);
-        else if (t == u"Listeyi Yazdır")
-            available = bool(h.openPrint);
-        else if (t == u"Ayrıntılar")
-            available = bool(h.openGridSettings);
-        if (!available)
-            a->setEnabled(false);
-    }
-    CH_Button2->setEnabled(bool(h.openPrint));
-    CH_Button4->setEnabled(bool(h.openMovementEntry));
-    CH_Button5->setEnabled(bool(h.openMovementEntry));
-    CH_Button6->setEnabled(bool(h.openDelete));
-    CH_Button7->setEnabled(bool(h.openAccountReminders));
-    CH_ButtonHatirlatma->setEnabled(bool(h.openAccountReminders));
-    CH_Button8->setEnabled(bool(h.openNotes));
-    CH_Button9->setEnabled(bool(h.makeChart));
-}
-
 void Tfrm_Cari::setupMovementGrid() {
-    CH_DBGrid->setTable(&DM->T_Cari);
-    CH_DBGrid->setDesignedColumns(movementColumns());
-    CH_DBGrid->installEventFilter(this);
     CH_DBGrid->horizontalHeader()->setSectionsClickable(false);
-    connect(CH_DBGrid, &QAbstractItemView::doubleClicked, this, [this] { editMovement(false); });
-    CH_DBGrid->setCellFormat([](int row, const GridColumn& c, QStyleOptionViewItem& option) {
+    connect(CH_DBGrid, &QAbstractItemView::doubleClicked, this,
+            [this] { m_movementCommands->run(QStringLiteral("PCHDegistir")); });
+    m_movements->setRecordFormat([](RecordId rec, const GridColumn& c,
+                                    QStyleOptionViewItem& option) {
         const auto& t = DM->T_Cari;
-        if (row < 0 || row >= t.rowCount())
-            return;
-        const RecordId rec = t.recordAt(row);
-        const auto& colours = velor::shell::ThemeColours();
         if (typeOf(t, rec) == u'Z')
-            option.backgroundBrush = colours.carryOverRow;
-        if (c.field == u"XTUTAR") {
-            const Amount a = t.amount(rec, fld::Cari::BORC) - t.amount(rec, fld::Cari::ALACAK);
-            if (a < Amount())
-                option.palette.setColor(QPalette::Text, colours.blueText);
-            else if (a > Amount())
-                option.palette.setColor(QPalette::Text, colours.redText);
-        }
+            option.backgroundBrush = velor::shell::ThemeColours().carryOverRow;
+        if (c.field == u"XTUTAR")
+            lists::ColourBySign(option,
+                                t.amount(rec, fld::Cari::BORC) - t.amount(rec, fld::Cari::ALACAK));
     });
-    CH_DBGrid->setCellPainter(
-        [](QPainter& p, const QRect& rect, int row, const GridColumn& c, GridCellState) {
+    m_movements->setRecordPainter(
+        fld::Cari::ID, [](QPainter& p, const QRect& rect, RecordId rec, const GridColumn& c) {
             const auto& t = DM->T_Cari;
-            if (row < 0 || row >= t.rowCount())
-                return;
-            const RecordId rec = t.recordAt(row);
-            if (t.integer(rec, fld::Cari::ID) <= 0)
-                return;
             const auto& colours = velor::shell::ThemeColours();
             if (c.field == u"TARIH") {
                 const char16_t code = typeOf(t, rec);
-                if (QStringView(u"BAXY").contains(QChar(code)) && code != 0)
-                    acc::DrawStateBar(p, rect, colours.markRed);
-                else if (QStringView(u"TUVOPR").contains(QChar(code)) && code != 0)
-                    acc::DrawStateBar(p, rect, colours.markGreen);
+                if (velor::IsOneOf(code, u"BAXY"))
+                    lists::DrawStateBar(p, rect, colours.markRed);
+                else if (velor::IsOneOf(code, u"TUVOPR"))
+                    lists::DrawStateBar(p, rect, colours.markGreen);
             } else if (c.field == u"XACIKLAMA") {
-                acc::DrawStateBar(p, rect, colours.mark(t.integer(rec, fld::Cari::RENK)));
-                acc::DrawStateImages(p, rect, t.integer(rec, fld::Cari::NOTE) == 1, false);
+                lists::DrawStateBar(p, rect, colours.mark(t.integer(rec, fld::Cari::RENK)));
+                lists::DrawStateImages(p, rect, t.integer(rec, fld::Cari::NOTE) == 1, false);
             }
         });
 }
@@ -514,16 +427,11 @@ bool Tfrm_Cari::movementIsCurrent() const {
            typeOf(DM->T_Cari, rec) != u'Z';
 }
 
-void Tfrm_Cari::resetQuickMovementControls() {
-    CH_Edit1->setEnabled(false);
-    CH_ComboBox1->setEnabled(false);
-    CH_ComboBox2->setEnabled(false);
-    m_movementSearch->showPlaceholder();
-    CH_ComboBox1->setCurrentIndex(0);
-    CH_ComboBox2->setCurrentIndex(0);
-    CH_Edit1->setEnabled(true);
-    CH_ComboBox1->setEnabled(true);
-    CH_ComboBox2->setEnabled(true);
+std::function<void()> Tfrm_Cari::resetMovementFilters() {
+    return [this] {
+        CH_ComboBox1->setCurrentIndex(0);
+        CH_ComboBox2->setCurrentIndex(0);
+    };
 }
 
 void Tfrm_Cari::RefreshAccountHeader() {
@@ -543,7 +451,17 @@ void Tfrm_Cari::RefreshAccountHeader() {
     ShowTotals(pbirim, cards.amount(rec, fld::CariKart::ALACAK),
                cards.amount(rec, fld::CariKart::BORC));
     CH_PanelPasif->setVisible(cards.integer(rec, fld::CariKart::DURUM) == 0);
+    // A save changes the balance; the header shows the card's balance as it now stands.
+    showCardBalance();
     fitTitleLabel();
+}
+
+void Tfrm_Cari::showCardBalance() {
+    const RecordId rec = cardRecord(DM->LoadedCariID);
+    if (rec == NoRecord)
+        return;
+    CH_LabelBakiye->setBalance(DM->T_CariKart.displayText(rec, fld::CariKart::BAKIYE),
+                               DM->T_CariKart.amount(rec, fld::CariKart::BAKIYE));
 }
 
 void Tfrm_Cari::fitTitleLabel() {
@@ -561,41 +479,31 @@ void Tfrm_Cari::OpenAccountMovements(int cardId) {
         return;
     DM->LoadedCariID = cardId;
     RefreshAccountHeader();
-    CH_LabelBakiye->setText(cards.displayText(rec, fld::CariKart::BAKIYE));
 
     MovementSearchField = 2;
-    m_movementFieldGroup->actions()[2]->setChecked(true);
-    SearchCriteria[acc::SlotMovementPlaceholder] = QString::fromUtf8(MovementFieldCaptions[2]);
-    CH_Edit1->setEnabled(false);
-    m_movementSearch->setPlaceholder(SearchCriteria[acc::SlotMovementPlaceholder]);
-    resetQuickMovementControls();
-    if (m_movementDetailed) {
-        m_movementDetailed = false;
-        CH_DButton1->hide();
-        CH_DButton2->hide();
-        CH_Edit1->show();
-        CH_ComboBox1->show();
-        CH_ComboBox2->show();
+    SearchCriteria[acc::SlotMovementPlaceholder] = m_movements->description().searchFields[2];
+    m_movements->resetQuickControls([this] {
+        m_movements->selectSearchField(2);
+        CH_ComboBox1->setCurrentIndex(0);
+        CH_ComboBox2->setCurrentIndex(0);
+    });
+    if (m_movements->isDetailed()) {
+        m_movements->setDetailed(false);
         for (int i = acc::SlotDonem; i <= acc::SlotAciklama; ++i)
             SearchCriteria[i].clear();
     }
     UpdateReminderBanner(cardId);
-    CH_Button8->setChecked(cards.integer(rec, fld::CariKart::NOTE) == 1);
-    if (ChartFrame)
-        toggleChart();
+    SetCardNoteMark(cards.integer(rec, fld::CariKart::NOTE) == 1);
+    HideChart();
 
     setEnabled(false);
-    CH_GrigPanel->hide();
-    CH_Loading->showCentered(-10);
+    m_movements->setLoading(true, -10);
     ApplyTotalsSetting();
-    CK_Panel->hide();
-    CH_Panel->show();
-    DM->CariMovementsShown = true;
+    showMovements(true);
     DM->CariMiktarColumnShown = [this] {
         const int c = CH_DBGrid->columnOfField(QStringLiteral("MIKTAR"));
         return c >= 0 && CH_DBGrid->column(c).visible;
     }();
-    CH_LabelKayit->setText(QStringLiteral("Yükleniyor..."));
     fitTitleLabel();
 
     auto& t = DM->T_Cari;
@@ -606,113 +514,50 @@ void Tfrm_Cari::OpenAccountMovements(int cardId) {
                                "internet bağlantınızı kontrol edin ve tekrar deneyin."),
                 QStringLiteral("Cari Hesap Listesi Alınamadı !"), this, 1);
         setEnabled(true);
-        CH_Loading->hide();
-        CH_GrigPanel->show();
-        CH_Panel->hide();
-        CK_Panel->show();
-        DM->CariMovementsShown = false;
+        m_movements->setLoading(false);
+        showMovements(false);
         return;
     }
     const velor::data::AmountPair totals = DM->ComputeCariBalances();
     correctCardTotals(totals.first, totals.second);
-    CH_LabelKayit->setText(acc::CountsText(DM->CariMovementCount, DM->CariMovementCount));
+    m_movements->showCounts(DM->CariMovementCount, DM->CariMovementCount);
     t.last();
     setEnabled(true);
-    CH_Loading->hide();
-    CH_GrigPanel->show();
-    FrameResize();
+    m_movements->setLoading(false);
+    frameResized();
     CH_DBGrid->setFocus();
 }
 
 void Tfrm_Cari::correctCardTotals(Amount debit, Amount credit) {
-    const int cardId = DM->LoadedCariID;
-    const RecordId rec = cardRecord(cardId);
+    const RecordId rec = cardRecord(DM->LoadedCariID);
     auto& cards = DM->T_CariKart;
     if (rec == NoRecord || (cards.amount(rec, fld::CariKart::BORC) == debit &&
                             cards.amount(rec, fld::CariKart::ALACAK) == credit))
         return;
-    editCard(cardId, [debit, credit](velor::table::RecordTable& t) {
+    lists::EditRecord(cards, rec, [debit, credit](velor::table::RecordTable& t) {
         t.field(fld::CariKart::BORC).setAmount(debit);
         t.field(fld::CariKart::ALACAK).setAmount(credit);
         t.field(fld::CariKart::BAKIYE).setAmount(debit - credit);
     });
-    const RecordId now = cardRecord(cardId);
-    CH_LabelBakiye->setText(cards.displayText(now, fld::CariKart::BAKIYE));
-    ShowTotals(cards.text(now, fld::CariKart::PBIRIM), credit, debit);
+    showCardBalance();
+    ShowTotals(cards.text(rec, fld::CariKart::PBIRIM), credit, debit);
 }
 
 // ---------------------------------------------------------------- filter and totals
 
-void Tfrm_Cari::removeCarryOverRow() {
-    auto& t = DM->T_Cari;
-    for (const RecordId rec : t.allRecords()) {
-        if (typeOf(t, rec) == u'Z' && t.integer(rec, fld::Cari::ID) == CarryOverId) {
-            t.setRecNo(t.rowOf(rec) + 1);
-            t.deleteRecord();
-            return;
-        }
-    }
-}
-
-void Tfrm_Cari::addCarryOverRow(const QDate& start) {
-    auto& t = DM->T_Cari;
-    Amount debit;
-    Amount credit;
-    for (const RecordId rec : t.allRecords()) {
-        if (typeOf(t, rec) == u'Z' || !(t.date(rec, fld::Cari::TARIH) < start))
-            continue;
-        debit += t.amount(rec, fld::Cari::BORC);
-        credit += t.amount(rec, fld::Cari::ALACAK);
-    }
-    if (debit - credit == Amount())
-        return;
-    t.append();
-    t.field(fld::Cari::ID).setInteger(CarryOverId);
-    t.field(fld::Cari::CID).setInteger(DM->LoadedCariID);
-    t.field(fld::Cari::TARIH).setDate(start);
-    t.field(fld::Cari::SAAT).setTime(QTime(0, 0));
-    t.field(fld::Cari::KOD).setString(QStringLiteral("Devir"));
-    t.field(fld::Cari::TUR).setString(QStringLiteral("Z"));
-    t.field(fld::Cari::ACIKLAMA)
-        .setString(start.toString(QStringLiteral("dd.MM.yyyy")) +
-                   QStringLiteral(" - Önceki DEVİR"));
-    if (debit > Amount())
-        t.field(fld::Cari::BORC).setAmount(debit);
-    if (credit > Amount())
-        t.field(fld::Cari::ALACAK).setAmount(credit);
-    t.post();
-    if (DM->CariBalances.exists() && DM->CariBalances.size() > 0)
-        DM->CariBalances.set(0, CarryOverId, debit - credit);
-    t.notifyValuesChanged();
-}
-
 void Tfrm_Cari::showMovementCounts() {
-    auto& t = DM->T_Cari;
-    Amount debit;
-    Amount credit;
-    int count = 0;
-    for (const RecordId rec : t.rows()) {
-        debit += t.amount(rec, fld::Cari::BORC);
-        credit += t.amount(rec, fld::Cari::ALACAK);
-        if (typeOf(t, rec) != u'Z')
-            ++count;
-    }
-    ShowTotals(cardCurrency(), credit, debit);
-    CH_LabelKayit->setText(acc::CountsText(count, DM->CariMovementCount));
-    if (m_movementDetailed)
-        CH_DButton1->setText(
-            count >= 1 ? QStringLiteral("Detaylı Arama Aktif - ") +
-                             velor::widgets::FormatCount(QStringLiteral("##,##0"), count) +
-                             QStringLiteral(" Kayıt Bulundu")
-                       : QStringLiteral("Detaylı Arama Aktif -  Kayıt Bulunamadı"));
+    const lists::ShownTotals s = lists::SumShownRows(DM->T_Cari, CariFields);
+    ShowTotals(cardCurrency(), s.minus, s.plus);
+    m_movements->showCounts(s.count, DM->CariMovementCount);
+    m_movements->showDetailedCount(s.count);
 }
 
 void Tfrm_Cari::ApplyMovementFilter() {
-    if (m_movementSearch->takeSkip())
+    if (m_movements->takeSkip())
         return;
     const bool startsWith = m_settings.FTSArama != 0;
     acc::MovementFilter f;
-    if (!m_movementDetailed) {
+    if (!m_movements->isDetailed()) {
         acc::MovementQuickSearch s;
         s.text = CH_Edit1->text();
         s.placeholder = SearchCriteria[acc::SlotMovementPlaceholder];
@@ -729,10 +574,15 @@ void Tfrm_Cari::ApplyMovementFilter() {
     t.setFilterCaseInsensitive(true);
     t.setFilter(f.condition);
     t.setFiltered(false);
-    removeCarryOverRow();
+    lists::RemoveCarryOverRow(t, CariFields);
     t.setFiltered(true);
-    if (f.carryOver)
-        addCarryOverRow(f.carryOverStart);
+    if (f.carryOver) {
+        const lists::CarryOver c =
+            lists::AddCarryOverRow(t, CariFields, DM->LoadedCariID, f.carryOverStart);
+        if (c.added && DM->CariBalances.exists() && DM->CariBalances.size() > 0)
+            DM->CariBalances.set(0, lists::CarryOverId, c.balance());
+        t.notifyValuesChanged();
+    }
     t.first();
     t.enableControls();
     showMovementCounts();
@@ -740,18 +590,19 @@ void Tfrm_Cari::ApplyMovementFilter() {
 
 void Tfrm_Cari::RefreshMovements(int movementId) {
     auto& t = DM->T_Cari;
-    const int recNo = t.recNo();
+    const lists::ScreenPosition position =
+        lists::SavePosition(t, visibleRowsBelow(CH_DBGrid, t.currentRow()));
     const QString filter = t.filter();
     t.disableControls();
     t.setFiltered(false);
     DM->ComputeCariBalances();
     t.setFilter(filter);
     t.setFiltered(true);
+    t.enableControls();
     if (movementId != 0)
         t.locate(QStringLiteral("ID"), movementId);
-    else if (recNo > 0)
-        t.setRecNo(std::min(recNo, t.recordCount()));
-    t.enableControls();
+    else
+        lists::RestorePosition(t, position);
     showMovementCounts();
 }
 
@@ -764,46 +615,30 @@ void Tfrm_Cari::ApplyTotalsSetting() {
     CH_TotalDivider->setVisible(m_settings.AltToplam != 0);
 }
 
-// ---------------------------------------------------------------- reminders
+// ---------------------------------------------------------------- reminders and marks
 
 void Tfrm_Cari::UpdateReminderBanner(int cardId) {
-    namespace H = fld::XHatirlatma;
-    const auto& r = DM->X_Hatirlatma;
-    Amount collections;
-    Amount payments;
-    int count = 0;
-    for (const RecordId rec : r.allRecords()) {
-        if (r.integer(rec, H::ID) <= 0 || r.integer(rec, H::CID) != cardId ||
-            r.integer(rec, H::DURUM) != 1 || r.integer(rec, H::TODID) != 0)
-            continue;
-        ++count;
-        const QString tur = r.text(rec, H::TUR);
-        if (QStringList{"A", "C", "E", "G", "I"}.contains(tur))
-            collections += r.amount(rec, H::TUTAR);
-        else if (QStringList{"B", "D", "F", "H"}.contains(tur))
-            payments += r.amount(rec, H::TUTAR);
-    }
-    if (count == 0) {
+    const OpenReminders open = openRemindersOf(cardId);
+    if (open.count == 0) {
         CH_PanelHatirlatma->hide();
         CH_Button7->setChecked(false);
         setCardFlag(cardId, fld::CariKart::HATIRLATMA, 0);
         return;
     }
-    const RecordId card = cardRecord(cardId);
-    const QString pbirim =
-        card == NoRecord ? QString() : DM->T_CariKart.text(card, fld::CariKart::PBIRIM);
-    const QString n = QString::number(count);
-    QString text;
-    if (collections > Amount() && payments > Amount())
-        text = QStringLiteral("Toplam ") + acc::AmountText(collections, pbirim) +
-               QStringLiteral(" tahsilat ve ") + acc::AmountText(payments, pbirim) +
-               QStringLiteral(" ödeme bekleyen ") + n + QStringLiteral(" hatırlatma mevcut");
-    else if (payments > Amount())
-        text = QStringLiteral("Toplam ") + acc::AmountText(payments, pbirim) +
-               QStringLiteral(" ödeme bekleyen ") + n + QStringLiteral(" hatırlatma mevcut");
-    else
-        text = QStringLiteral("Toplam ") + acc::AmountText(collections, pbirim) +
-               QStringLiteral(" tahsilat bekleyen ") + n + QStringLiteral(" hatırlatma mevcut");
+    const QString pbirim = cardCurrency();
+    const QString n = QString::number(open.count);
+    const bool collections = open.collections > Amount();
+    const bool payments = open.payments > Amount();
+    QString text = QStringLiteral("Toplam ");
+    if (collections)
+        text += lists::AmountText(open.collections, pbirim) + QStringLiteral(" tahsilat ");
+    if (collections && payments)
+        text += QStringLiteral("ve ");
+    if (payments)
+        text += lists::AmountText(open.payments, pbirim) + QStringLiteral(" ödeme ");
+    if (!collections && !payments)
+        text += lists::AmountText(open.collections, pbirim) + QStringLiteral(" tahsilat ");
+    text += QStringLiteral("bekleyen ") + n + QStringLiteral(" hatırlatma mevcut");
     CH_ButtonHatirlatma->setText(text);
     CH_PanelHatirlatma->show();
     CH_Button7->setChecked(true);
@@ -811,27 +646,29 @@ void Tfrm_Cari::UpdateReminderBanner(int cardId) {
 }
 
 void Tfrm_Cari::UpdateCardReminderFlag(int cardId, bool relocate) {
-    namespace H = fld::XHatirlatma;
-    const auto& r = DM->X_Hatirlatma;
-    bool open = false;
-    for (const RecordId rec : r.allRecords()) {
-        if (r.integer(rec, H::ID) > 0 && r.integer(rec, H::CID) == cardId &&
-            r.integer(rec, H::DURUM) == 1 && r.integer(rec, H::TODID) == 0) {
-            open = true;
-            break;
-        }
-    }
-    // setCardFlag finds the card whether or not it is current, so relocating is implicit.
+    // The card is found by its id whether or not it is current, so relocating is implicit.
     Q_UNUSED(relocate);
-    setCardFlag(cardId, fld::CariKart::HATIRLATMA, open ? 1 : 0);
+    setCardFlag(cardId, fld::CariKart::HATIRLATMA, openRemindersOf(cardId).count > 0 ? 1 : 0);
+}
+
+void Tfrm_Cari::SetCardNoteMark(bool marked) {
+    CH_Button8->setChecked(marked);
 }
 
 // ---------------------------------------------------------------- commands
 
+void Tfrm_Cari::openAddMenu(QChar mode) {
+    // The rows whose entry window is not part of the program yet stay off.
+    const QList<lists::AddMenuItem>& items = m_addMenu->items();
+    for (int i = 0; i < items.size(); ++i)
+        m_addMenu->Buttons[i]->setEnabled(
+            m_movementCommands->isAvailable(QStringLiteral("Add") + items[i].kind));
+    m_addMenu->Open(CH_Button4, mode);
+}
+
 void Tfrm_Cari::OpenMovementEntry(const QString& kind) {
     CH_DBGrid->setFocus();
-    static const QStringList kinds{"B", "A", "X", "Y", "TUV", "OPR"};
-    if (!kinds.contains(kind))
+    if (kind.size() != 1 || !hasEntryWindow(kind[0].unicode()))
         return;
     if (kind == u"B") {
         const RecordId rec = cardRecord(DM->LoadedCariID);
@@ -842,24 +679,17 @@ void Tfrm_Cari::OpenMovementEntry(const QString& kind) {
             return;
         }
     }
-    if (CariWindowHooks().openMovementEntry)
-        CariWindowHooks().openMovementEntry(*this, kind, 0, false);
+    OpenCariDetay(this, kind, QStringLiteral("E"));
 }
 
 void Tfrm_Cari::editMovement(bool copy) {
-    if (!movementIsCurrent() || !CariWindowHooks().openMovementEntry)
+    if (!movementIsCurrent())
         return;
     const auto row = DM->T_Cari.current();
     const QString tur = row.text(fld::Cari::TUR);
-    QString kind;
-    if (QStringLiteral("BAXY").contains(tur))
-        kind = tur;
-    else if (QStringLiteral("TUV").contains(tur))
-        kind = QStringLiteral("TUV");
-    else if (QStringLiteral("OPR").contains(tur))
-        kind = QStringLiteral("OPR");
-    if (!kind.isEmpty())
-        CariWindowHooks().openMovementEntry(*this, kind, row.integer(fld::Cari::ID), copy);
+    if (tur.size() != 1 || !hasEntryWindow(tur[0].unicode()))
+        return;
+    OpenCariDetay(this, tur, copy ? QStringLiteral("C") : QStringLiteral("D"));
 }
 
 void Tfrm_Cari::markMovement(int colour) {
@@ -869,82 +699,41 @@ void Tfrm_Cari::markMovement(int colour) {
     DM->SetCariMovementColour(colour);
 }
 
-void Tfrm_Cari::toggleChart() {
-    if (ChartFrame) {
-        delete ChartFrame.data();
-        CH_PanelGrafik->hide();
-        CH_Button9->setChecked(false);
+void Tfrm_Cari::HideChart() {
+    if (!ChartFrame)
         return;
-    }
-    if (!CariWindowHooks().makeChart) {
-        CH_Button9->setChecked(false);
-        return;
-    }
-    CH_PanelGrafik->setFixedHeight(CH_GrigPanel->height() / 3);
-    ChartFrame = CariWindowHooks().makeChart(*this, CH_PanelGrafik);
-    if (ChartFrame)
-        CH_PanelGrafik->layout()->addWidget(ChartFrame);
-    CH_PanelGrafik->show();
-    CH_Button9->setChecked(true);
+    delete ChartFrame.data();
+    CH_PanelGrafik->hide();
+    CH_Button9->setChecked(false);
 }
 
 void Tfrm_Cari::SelectMovementSearchField(int tag) {
-    if (tag < 0 || tag > 2)
-        return;
-    m_movementFieldGroup->actions()[tag]->setChecked(true);
-    MovementSearchField = tag;
-    SearchCriteria[acc::SlotMovementPlaceholder] = QString::fromUtf8(MovementFieldCaptions[tag]);
-    m_movementSearch->setPlaceholder(SearchCriteria[acc::SlotMovementPlaceholder]);
-    if (CH_Edit1->isEnabled())
-        ApplyMovementFilter();
+    selectSearchField(m_movements, MovementSearchField, acc::SlotMovementPlaceholder, tag);
 }
 
 void Tfrm_Cari::OpenMovementSearch() {
-    CH_DBGrid->setFocus();
-    if (movementSearchWindow()->exec() == QDialog::Accepted) {
-        m_movementDetailed = true;
-        CH_Edit1->hide();
-        CH_ComboBox1->hide();
-        CH_ComboBox2->hide();
-        CH_DButton1->show();
-        CH_DButton2->show();
-        ApplyMovementFilter();
-    }
-    CH_DBGrid->setFocus();
+    m_movements->runDetailedSearch(movementSearchWindow());
 }
 
 void Tfrm_Cari::EndMovementSearch() {
     for (int i = acc::SlotDonem; i <= acc::SlotAciklama; ++i)
         SearchCriteria[i].clear();
-    resetQuickMovementControls();
-    m_movementDetailed = false;
-    CH_DButton1->hide();
-    CH_DButton2->hide();
-    CH_Edit1->show();
-    CH_ComboBox1->show();
-    CH_ComboBox2->show();
-    ApplyMovementFilter();
+    m_movements->endDetailedSearch(resetMovementFilters());
 }
 
 void Tfrm_Cari::QuickSearchMovements() {
-    if (m_movementDetailed)
-        EndMovementSearch();
-    CH_Edit1->setFocus();
-    CH_Edit1->selectAll();
+    m_movements->focusQuickSearch();
 }
 
 void Tfrm_Cari::ReloadMovements() {
     setEnabled(false);
-    CH_Loading->showCentered(-10);
-    CH_LabelKayit->setText(QStringLiteral("Yükleniyor..."));
+    m_movements->setLoading(true, -10);
     auto& t = DM->T_Cari;
-    const QString filter = t.filter();
     t.setFiltered(false);
     if (!DM->LoadCariMovements(DM->LoadedCariID)) {
         t.setFiltered(true);
         setEnabled(true);
-        CH_Loading->hide();
-        CH_GrigPanel->show();
+        m_movements->setLoading(false);
         showMovementCounts();
         ShowMsg(QStringLiteral("Bağlantı hatası nedeniyle Cari Hesap listesi alınamadı. Lütfen "
                                "internet bağlantınızı kontrol edin ve tekrar deneyin."),
@@ -953,55 +742,21 @@ void Tfrm_Cari::ReloadMovements() {
     }
     const velor::data::AmountPair totals = DM->ComputeCariBalances();
     correctCardTotals(totals.first, totals.second);
-    const RecordId card = cardRecord(DM->LoadedCariID);
-    if (card != NoRecord)
-        CH_LabelBakiye->setText(DM->T_CariKart.displayText(card, fld::CariKart::BAKIYE));
+    showCardBalance();
     ApplyMovementFilter();
     setEnabled(true);
-    CH_Loading->hide();
-    CH_GrigPanel->show();
+    m_movements->setLoading(false);
     CH_DBGrid->setFocus();
 }
 
 void Tfrm_Cari::LeaveMovements() {
     if (!movementsShown())
         return;
-    CH_Panel->hide();
-    CK_Panel->show();
-    DM->CariMovementsShown = false;
+    showMovements(false);
     if (ReturnToQuickSearch && CK_Edit1->isVisible()) {
         CK_Edit1->setFocus();
         CK_Edit1->selectAll();
     } else {
         CK_DBGrid->setFocus();
     }
-}
-
-bool Tfrm_Cari::movementViewKey(QObject* watched, QKeyEvent* event) {
-    if (watched == CH_Edit1) {
-        switch (event->key()) {
-        case Qt::Key_Down:
-            DM->T_Cari.next();
-            return true;
-        case Qt::Key_Up:
-            DM->T_Cari.prior();
-            return true;
-        case Qt::Key_Escape:
-            CH_DBGrid->setFocus();
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier))
-        return true;
-    if (QAction* a = acc::ShortcutAction(CH_PopupMenu2, event)) {
-        updateMovementMenu();
-        if (a->isEnabled())
-            a->trigger();
-        return true;
-    }
-    if (CH_Edit1->isVisible() && CH_Edit1->isEnabled())
-        return StartTypingInto(event, CH_Edit1);
-    return false;
 }

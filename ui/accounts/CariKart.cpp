@@ -1,16 +1,18 @@
 #include "ui/accounts/CariKart.h"
 
 #include "core/CommonUtils.h"
+#include "core/Currencies.h"
 #include "data/DataModule.h"
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/Msg.h"
 #include "ui/accounts/FormData.h"
 #include "ui/accounts/Notes.h"
 #include "ui/accounts/Notes2.h"
+#include "ui/shell/Categories.h"
 #include "ui/shell/InputPopup.h"
 #include "ui/shell/Main.h"
-#include "ui/shell/Msg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,9 +31,10 @@ namespace F = velor::data::fld::CariKart;
 
 QPointer<Tfrm_CariKart> frm_CariKart;
 
-void OpenCariKart(const QString& mode, int prefill, const QString& searchText) {
+void OpenCariKart(QWidget* page, const QString& mode, int prefill, const QString& searchText) {
     if (!frm_CariKart)
         frm_CariKart = new Tfrm_CariKart(frm_Main); // owned by the main window
+    frm_CariKart->setOpener(page);
     if (mode == QLatin1String("D"))
         frm_CariKart->OpenCardForEdit();
     else
@@ -90,7 +93,7 @@ Tfrm_CariKart::Tfrm_CariKart(QWidget* parent)
     ComboBox1 = new QComboBox(inputPanel());
     ComboBox2 = new QComboBox(inputPanel());
     ComboBox2->setEditable(true);
-    ComboBox2->addItems(accounts::CurrencyItems());
+    ComboBox2->addItems(CurrencyItems());
     ComboBox2->setInsertPolicy(QComboBox::NoInsert);
     ComboBox2->completer()->setCompletionMode(QCompleter::InlineCompletion);
     CurrencyEdit1 = new widgets::CurrencyEdit(inputPanel());
@@ -110,26 +113,17 @@ Tfrm_CariKart::Tfrm_CariKart(QWidget* parent)
     grid->addWidget(CheckBox1, row++, 1);
     outer->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
     Button2 = new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"),
                                   inputPanel());
-    Button3 =
-        new widgets::Button(QStringLiteral("Kapat"), QStringLiteral("Kapat ( Esc )"), inputPanel());
+    Button3 = widgets::MakeCloseButton(this, inputPanel());
     Button1 = new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"),
                                   inputPanel());
     Button1->setAccent(true);
-    for (widgets::Button* b : {Button1, Button2, Button3})
-        b->setAutoDefault(false);
-    buttons->addWidget(Button2);
-    buttons->addStretch(1);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button1);
-    outer->addLayout(buttons);
+    outer->addLayout(widgets::MakeButtonRow({Button2}, {Button3, Button1}));
     setNotesButton(Button2);
 
     connect(Button1, &QPushButton::clicked, this, &Tfrm_CariKart::Onayla);
     connect(Button2, &QPushButton::clicked, this, &Tfrm_CariKart::NotesClick);
-    connect(Button3, &QPushButton::clicked, this, &Tfrm_CariKart::reject);
     connect(LinkLabelDiger, &QPushButton::clicked, this, &Tfrm_CariKart::ToggleOtherFields);
     connect(Edit1, &widgets::ButtonEdit::rightButtonClicked, this,
             [this] { Edit1->setText(isNew() ? suggestedCode() : m_storedCode); });
@@ -155,13 +149,8 @@ QLineEdit* Tfrm_CariKart::addRow(QGridLayout* grid, int row, const QString& labe
 }
 
 void Tfrm_CariKart::fillCategories(int categoryId) {
-    ComboBox1->clear();
-    table::RecordTable& t = DM->T_Kategori;
-    namespace K = velor::data::fld::Kategori;
-    for (table::RecordId id : t.allRecords())
-        ComboBox1->addItem(t.text(id, K::KATEGORI), t.integer(id, K::ID));
-    const int index = ComboBox1->findData(categoryId);
-    ComboBox1->setCurrentIndex(index >= 0 ? index : 0);
+    FillCategoryCombo(ComboBox1);
+    SelectCategoryCombo(ComboBox1, categoryId);
 }
 
 void Tfrm_CariKart::setCurrencyText(const QString& code) {
@@ -176,7 +165,7 @@ void Tfrm_CariKart::setCurrencyText(const QString& code) {
 }
 
 QString Tfrm_CariKart::currencyCode() const {
-    return upper(ComboBox2->currentText().trimmed().left(3).trimmed());
+    return CurrencyCode(ComboBox2->currentText());
 }
 
 void Tfrm_CariKart::applyCurrency(const QString& code) {
@@ -470,19 +459,12 @@ void Tfrm_CariKart::updateTables(int id) {
         t.field(F::HATIRLATMA).setInteger(0);
     }
     t.post();
-    const auto& hooks = accounts::AccountHooks();
+    velor::lists::MovementPage* page = velor::lists::PageOf(this);
     if (isNew()) {
-        if (m_noteId > 0) {
-            namespace N = velor::data::fld::Notlar;
-            DM->T_Notlar.append();
-            DM->T_Notlar.field(N::ID).setInteger(m_noteId);
-            DM->T_Notlar.field(N::DEPID).setInteger(id);
-            DM->T_Notlar.field(N::DEP).setString(QStringLiteral("CK"));
-            DM->T_Notlar.post();
-        }
+        indexNote(m_noteId, id, QStringLiteral("CK"));
         ++DM->CariCardCount;
-        if (hooks.UpdateCardCountLabel)
-            hooks.UpdateCardCountLabel();
+        if (page)
+            page->UpdateCardCounts();
         return;
     }
     // The account's reminders carry its title.
@@ -502,15 +484,12 @@ void Tfrm_CariKart::updateTables(int id) {
     }
     reminders.restoreState(state);
     reminders.enableControls();
-    if (hooks.RefreshAccountHeader && (!hooks.MovementsShown || hooks.MovementsShown()))
-        hooks.RefreshAccountHeader();
+    if (page && page->MovementsShown())
+        page->RefreshAccountHeader();
 }
 
 void Tfrm_CariKart::NotesClick() {
-    if (isNew())
-        EditPendingNote(this, pendingNote());
-    else
-        OpenNotes(this, m_cardId, QStringLiteral("CK"));
+    openNotes(m_cardId, QStringLiteral("CK"));
 }
 
 bool Tfrm_CariKart::windowKey(QKeyEvent* event) {

@@ -86,4 +86,6 @@ private:
 
 extern QPointer<Tfrm_CariKart> frm_CariKart;
 // Opens the card editor (created on first use) in mode "E" or "D".
-void OpenCariKart(const QString& mode, int prefill = -1, const QString& searchText = {});
+// `page`: the page the editor refreshes after a save (null: none).
+void OpenCariKart(QWidget* page, const QString& mode, int prefill = -1,
+                  const QString& searchText = {});

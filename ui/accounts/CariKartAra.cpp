@@ -2,11 +2,15 @@
 
 #include "ui/accounts/Cari.h"
 #include "ui/accounts/CariFilter.h"
+#include "ui/accounts/FormData.h"
+#include "ui/shell/Categories.h"
 
 #include "core/CommonUtils.h"
+#include "core/Currencies.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
 #include "platform/widgets/AmountFormat.h"
+#include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/Look.h"
@@ -23,59 +27,29 @@
 
 namespace acc = velor::accounts;
 
-const QStringList& CurrencyItems() {
-    static const QStringList items{"TL - Türk Lirası",
-                                   "USD - Amerikan Doları",
-                                   "EUR - Euro",
-                                   "CAD - Kanada Doları",
-                                   "DKK - Danimarka Kronu",
-                                   "AZN - Azerbaycan Manatı",
-                                   "SEK - İsveç Kronu",
-                                   "CHF - İsviçre Frangı",
-                                   "NOK - Norveç Kronu",
-                                   "SAR - Suudi arab. Riyali",
-                                   "KWD - Kuveyt Dinarı",
-                                   "AUD - Avustralya Doları",
-                                   "GBP - Sterlin",
-                                   "RUB - Rus Rublesi",
-                                   "RON - Yeni Rumen Leyi",
-                                   "PKR - Pakistan Rupisi",
-                                   "CNY - Çin Yuanı",
-                                   "BGN - Bulgar Levası"};
-    return items;
-}
-
-QString CurrencyCode(const QString& text) {
-    return TurkishCase(text.left(3).trimmed(), 1);
-}
-
 Tfrm_CariKartAra::Tfrm_CariKartAra(Tfrm_Cari* frame)
-    : ShellDialog(frame, QStringLiteral("Detaylı Cari Kart Ara"))
+    : SearchDialog(frame, QStringLiteral("Detaylı Cari Kart Ara"))
     , m_frame(frame) {
     setObjectName(QStringLiteral("frm_CariKartAra"));
     resize(689, 548);
-    auto* outer = new QVBoxLayout(inputPanel());
-    auto* grid = new QGridLayout;
-    outer->addLayout(grid);
     const char* labels[] = {"Kod",  "Özel Kod", "Unvan", "Yetkili",  "Gsm",      "Telefon",
                             "Faks", "İl",       "İlçe",  "V. Daire", "TC - V.No"};
     const int lengths[] = {25, 25, 250, 50, 50, 50, 50, 50, 50, 50, 50};
-    int row = 0;
     for (int i = 0; i < 11; ++i) {
-        auto* edit = new QLineEdit(inputPanel());
+        // The special code offers its quick texts.
+        QLineEdit* edit =
+            i == 1 ? new velor::widgets::ButtonEdit(inputPanel()) : new QLineEdit(inputPanel());
         edit->setObjectName(QStringLiteral("Edit") + QString::number(i + 1));
         edit->setMaxLength(lengths[i]);
         edit->installEventFilter(this);
         Edits << edit;
-        grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), inputPanel()), row, 0);
-        grid->addWidget(edit, row, 1, 1, 2);
-        ++row;
+        addRow(QString::fromUtf8(labels[i]), edit);
     }
     ComboBox1 = new QComboBox(inputPanel());
     ComboBox2 = new QComboBox(inputPanel());
     ComboBox2->setEditable(true);
     ComboBox2->addItem(QString());
-    ComboBox2->addItems(CurrencyItems());
+    ComboBox2->addItems(velor::CurrencyItems());
     ComboBox3 = new QComboBox(inputPanel());
     ComboBox3->addItems(
         {QString(), QStringLiteral("Aktif Hesaplar"), QStringLiteral("Pasif Hesaplar")});
@@ -89,51 +63,24 @@ Tfrm_CariKartAra::Tfrm_CariKartAra(Tfrm_Cari* frame)
     ComboBox5->addItems({QString(), QStringLiteral("Sadece Borçlu Hesaplar"),
                          QStringLiteral("Sadece Alacaklı Hesaplar"),
                          QStringLiteral("Borçlu ve Alacaklı Hesaplar")});
-    auto add = [&](const char* label, QWidget* w, QWidget* extra = nullptr) {
-        grid->addWidget(new QLabel(QString::fromUtf8(label), inputPanel()), row, 0);
-        grid->addWidget(w, row, 1, 1, extra ? 1 : 2);
-        if (extra)
-            grid->addWidget(extra, row, 2);
-        ++row;
-    };
-    add("Kategori", ComboBox1);
-    add("P.Birim", ComboBox2);
-    add("Hesap", ComboBox3);
-    add("Bakiye", CurrencyEdit1, ComboBox4);
-    add("Filtre", ComboBox5);
+    addRow(QStringLiteral("Kategori"), ComboBox1);
+    addRow(QStringLiteral("P.Birim"), ComboBox2);
+    addRow(QStringLiteral("Hesap"), ComboBox3);
+    addRow(QStringLiteral("Bakiye"), CurrencyEdit1, ComboBox4);
+    addRow(QStringLiteral("Filtre"), ComboBox5);
 
-    auto* buttons = new QHBoxLayout;
-    Button2 =
-        new velor::widgets::Button(QString(), QStringLiteral("Temizle ( Ctrl+T )"), inputPanel());
-    Button2->setIcon(velor::widgets::Picture(QStringLiteral("reset")));
-    Button1 = new velor::widgets::Button(QStringLiteral("Şimdi Ara"),
-                                         QStringLiteral("Şimdi Ara ( Ctrl+A )"), inputPanel());
-    Button1->setAccent(true);
-    Button3 = new velor::widgets::Button(QStringLiteral("Kapat"), QStringLiteral("Kapat ( Esc )"),
-                                         inputPanel());
-    buttons->addWidget(Button2);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button3);
-    outer->addStretch(1);
-    outer->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_CariKartAra::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tfrm_CariKartAra::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    addButtons();
+    AttachQuickTexts(this, static_cast<velor::widgets::ButtonEdit*>(Edits[1]),
+                     [] { return QStringList{QStringLiteral("CK")}; });
 }
 
 void Tfrm_CariKartAra::fillCategories() {
-    ComboBox1->clear();
-    ComboBox1->addItem(QString(), 0);
-    const auto& t = DM->T_Kategori;
-    for (const auto rec : t.allRecords())
-        ComboBox1->addItem(t.text(rec, velor::data::fld::Kategori::KATEGORI),
-                           t.integer(rec, velor::data::fld::Kategori::ID));
+    FillSearchCategoryCombo(ComboBox1);
 }
 
 int Tfrm_CariKartAra::exec() {
     fillFromSlots();
-    return ShellDialog::exec();
+    return SearchDialog::exec();
 }
 
 void Tfrm_CariKartAra::fillFromSlots() {
@@ -208,8 +155,9 @@ void Tfrm_CariKartAra::Button1Click() {
     s[acc::SlotKategori] = ComboBox1->currentIndex() > 0
                                ? QString::number(ComboBox1->currentData().toInt())
                                : QString();
-    s[acc::SlotPBirim] =
-        ComboBox2->currentText().isEmpty() ? QString() : CurrencyCode(ComboBox2->currentText());
+    s[acc::SlotPBirim] = ComboBox2->currentText().isEmpty()
+                             ? QString()
+                             : velor::CurrencyCode(ComboBox2->currentText());
     auto index = [](QComboBox* box) {
         return box->currentIndex() > 0 ? QString::number(box->currentIndex()) : QString();
     };
@@ -223,34 +171,10 @@ void Tfrm_CariKartAra::Button1Click() {
     accept();
 }
 
-void Tfrm_CariKartAra::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_A) {
-        Button1Click();
-        return;
-    }
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_T) {
-        Button2Click();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    ShellDialog::keyPressEvent(event);
-}
-
 bool Tfrm_CariKartAra::eventFilter(QObject* watched, QEvent* event) {
     // An amount of 0 has nothing to compare: the "Üstü"/"Altı" choice goes back to empty.
     if (watched == CurrencyEdit1 && event->type() == QEvent::FocusOut &&
         CurrencyEdit1->value() == velor::Amount())
         ComboBox4->setCurrentIndex(0);
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::ControlModifier &&
-            (key->key() == Qt::Key_A || key->key() == Qt::Key_T)) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return ShellDialog::eventFilter(watched, event);
+    return SearchDialog::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "data/Tables.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/WindowUtils.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -252,7 +253,7 @@ void Tfrm_CariKartSec::finish(bool moveOwnerFocus) {
         m_owner->activateWindow();
         if (moveOwnerFocus && m_target) {
             m_target->setFocus();
-            m_target->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+            FocusNextInput(m_target);
         } else if (m_target) {
             m_target->setFocus();
         }

@@ -2,11 +2,13 @@
 
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
+#include "data/Tables.h"
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/Msg.h"
 #include "ui/accounts/Notes.h"
+#include "ui/accounts/Notes2.h"
 #include "ui/shell/Main.h"
-#include "ui/shell/Msg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,37 +18,10 @@
 
 namespace velor::accounts {
 
-const QStringList& CurrencyItems() {
-    static const QStringList items{QStringLiteral("TL - Türk Lirası"),
-                                   QStringLiteral("USD - Amerikan Doları"),
-                                   QStringLiteral("EUR - Euro"),
-                                   QStringLiteral("CAD - Kanada Doları"),
-                                   QStringLiteral("DKK - Danimarka Kronu"),
-                                   QStringLiteral("AZN - Azerbaycan Manatı"),
-                                   QStringLiteral("SEK - İsveç Kronu"),
-                                   QStringLiteral("CHF - İsviçre Frangı"),
-                                   QStringLiteral("NOK - Norveç Kronu"),
-                                   QStringLiteral("SAR - Suudi arab. Riyali"),
-                                   QStringLiteral("KWD - Kuveyt Dinarı"),
-                                   QStringLiteral("AUD - Avustralya Doları"),
-                                   QStringLiteral("GBP - Sterlin"),
-                                   QStringLiteral("RUB - Rus Rublesi"),
-                                   QStringLiteral("RON - Yeni Rumen Leyi"),
-                                   QStringLiteral("PKR - Pakistan Rupisi"),
-                                   QStringLiteral("CNY - Çin Yuanı"),
-                                   QStringLiteral("BGN - Bulgar Levası")};
-    return items;
-}
-
 int ReplyId(const QString& reply) {
     bool ok = false;
     const qlonglong id = reply.trimmed().toLongLong(&ok);
     return ok && id > 0 && id <= std::numeric_limits<int>::max() ? int(id) : 0;
-}
-
-AccountPageHooks& AccountHooks() {
-    static AccountPageHooks hooks;
-    return hooks;
 }
 
 EntryWindowBase::EntryWindowBase(QWidget* owner, const QString& caption)
@@ -139,6 +114,24 @@ int EntryWindowBase::sendPendingNote(int recordId, const QString& kind) {
     if (id <= 0)
         ShowMsg(NoteFailedText, ConnectionFailedTitle, this, 1);
     return id;
+}
+
+void EntryWindowBase::openNotes(int recordId, const QString& kind) {
+    if (isNew())
+        EditPendingNote(this, pendingNote());
+    else
+        OpenNotes(this, recordId, kind);
+}
+
+void EntryWindowBase::indexNote(int noteId, int recordId, const QString& kind) {
+    if (noteId <= 0)
+        return;
+    namespace N = velor::data::fld::Notlar;
+    DM->T_Notlar.append();
+    DM->T_Notlar.field(N::ID).setInteger(noteId);
+    DM->T_Notlar.field(N::DEPID).setInteger(recordId);
+    DM->T_Notlar.field(N::DEP).setString(kind);
+    DM->T_Notlar.post();
 }
 
 QString EntryWindowBase::upper(const QString& text) {

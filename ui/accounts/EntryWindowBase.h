@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
+#include "ui/lists/ListPage.h"
 
 #include <QPointer>
 #include <QString>
@@ -29,24 +30,8 @@ inline const QString ConnectionFailedTitle = QStringLiteral("Bağlantı Kurulama
 inline const QString NoteFailedText =
     QStringLiteral("Not Eklenemedi. Lütfen internet bağlantınızı kontrol edin.");
 
-// The eighteen currencies every card editor offers, "TL - Türk Lirası" first.
-const QStringList& CurrencyItems();
-
 // A whole reply that is a record number above 0, else 0.
 int ReplyId(const QString& reply);
-
-// What the account page lets the entry windows refresh after a save. The page fills these in
-// when it is created; unset hooks are skipped, so the windows also work without the page.
-struct AccountPageHooks {
-    std::function<void(int movementId)> RefreshMovements;
-    std::function<void()> RefreshAccountHeader;
-    std::function<void(int cardId)> UpdateReminderBanner;
-    std::function<void()> UpdateCardCountLabel; // CK_LabelKayit
-    std::function<void()> HideChart;
-    std::function<void(bool marked)> SetCardNoteMark; // CH_Button8
-    std::function<bool()> MovementsShown;
-};
-AccountPageHooks& AccountHooks();
 
 // A window whose notes button shows whether a note exists (or is pending).
 class NoteOwner {
@@ -72,7 +57,9 @@ private:
 // What the card editors and movement entry windows share: the code suggested 100 ms after
 // opening, the pending note of a record not yet saved, the busy state of a save, the
 // carried-over refusal and keys that the window sees before its controls (Enter moves on).
-class EntryWindowBase : public velor::shell::ShellDialog, public NoteOwner {
+class EntryWindowBase : public velor::widgets::ShellDialog,
+                        public NoteOwner,
+                        public velor::lists::OpenedFromPage {
     Q_OBJECT
 public:
     explicit EntryWindowBase(QWidget* owner, const QString& caption = {});
@@ -113,6 +100,10 @@ protected:
     // Sends the pending note for a record just saved; the note's number, 0 when it failed (the
     // failure is reported) or there was nothing to send.
     int sendPendingNote(int recordId, const QString& kind);
+    // The pending note of a record not saved yet, else the record's note.
+    void openNotes(int recordId, const QString& kind);
+    // Files a note sent with a new record in the notes index (nothing for note number 0).
+    static void indexNote(int noteId, int recordId, const QString& kind);
     // Puts the window's text through TurkishCase (upper case).
     static QString upper(const QString& text);
 

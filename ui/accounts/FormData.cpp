@@ -4,10 +4,10 @@
 #include "data/DataModule.h"
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/Msg.h"
 #include "platform/widgets/WindowUtils.h"
 #include "ui/accounts/EntryWindowBase.h"
 #include "ui/shell/Main.h"
-#include "ui/shell/Msg.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,8 +31,13 @@ constexpr int IdRole = Qt::UserRole;
 
 void OpenQuickTexts(QWidget* owner, QLineEdit* target, QuickTextMode mode,
                     const QStringList& contexts) {
+    // The picker belongs to the window it is opened from: over a modal window it must be that
+    // window's child to show above it and take clicks, and it goes when the window goes.
+    QWidget* window = owner ? owner->window() : static_cast<QWidget*>(frm_Main);
+    if (frm_FormData && frm_FormData->parentWidget() != window)
+        delete frm_FormData.data();
     if (!frm_FormData)
-        frm_FormData = new Tfrm_FormData(frm_Main); // owned by the main window
+        frm_FormData = new Tfrm_FormData(window); // owned by that window
     frm_FormData->Open(owner, target, mode, contexts);
 }
 
@@ -53,6 +58,8 @@ Tfrm_FormData::Tfrm_FormData(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frm_FormData"));
     setAttribute(Qt::WA_TranslucentBackground);
+    if (parent)
+        parent->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
@@ -191,7 +198,7 @@ void Tfrm_FormData::Choose() {
     m_target->setText(Grid->currentItem()->text().trimmed());
     m_target->setCursorPosition(m_target->text().size());
     if (m_owner)
-        m_target->nextInFocusChain()->setFocus();
+        FocusNextInput(m_target);
     closePicker();
 }
 
@@ -201,7 +208,7 @@ void Tfrm_FormData::giveBack(bool moveOn) {
         m_target->setCursorPosition(
             std::min(Edit1->cursorPosition(), int(m_target->text().size())));
         if (moveOn)
-            m_target->nextInFocusChain()->setFocus();
+            FocusNextInput(m_target);
     }
     closePicker();
 }
@@ -229,10 +236,10 @@ void Tfrm_FormData::Add() {
     const QString first = m_contexts.first();
     // A text already stored in the first context is selected instead of added again.
     table::RecordTable& table = DM->T_FormData;
-    const QString up = TurkishCase(t, 1), low = TurkishCase(t, 0);
+    // Compared without letter case, as the list's own filter compares.
+    const QString up = TurkishCase(t, 1);
     for (table::RecordId id : table.allRecords()) {
-        const QString data = table.text(id, F::DATA);
-        if (table.text(id, F::DEP) == first && (data == up || data == low || data == t)) {
+        if (table.text(id, F::DEP) == first && TurkishCase(table.text(id, F::DATA), 1) == up) {
             for (int i = 0; i < Grid->count(); ++i)
                 if (Grid->item(i)->data(IdRole).toInt() == table.integer(id, F::ID))
                     Grid->setCurrentRow(i);
@@ -308,6 +315,12 @@ void Tfrm_FormData::placeDeleteButton() {
 }
 
 bool Tfrm_FormData::eventFilter(QObject* watched, QEvent* event) {
+    // The window that opened the picker closes: the picker goes too, writing nothing back.
+    if (watched == parentWidget() && (event->type() == QEvent::Hide) && isVisible()) {
+        m_closing = true;
+        hide();
+        return false;
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == Edit1)
             Button2->hide();
@@ -379,7 +392,7 @@ void Tfrm_FormData::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
         // Deferred, so that a click that moved the focus elsewhere lands first.
         QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !isActiveWindow()) {
+            if (isVisible() && !isActiveWindow() && !m_closing) {
                 if (m_target && m_target->isEnabled() && m_target->isVisible()) {
                     m_target->setText(Edit1->text().trimmed());
                     m_target->setCursorPosition(
@@ -405,4 +418,45 @@ void Tfrm_FormData::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (Button1->isVisible())
         Button1->move(width() - 28 - Button1->width(), 5);
+}
+
+namespace {
+
+// Opens the quick texts of an edit in typing mode when a key is released in it.
+class QuickTextKeys final : public QObject {
+public:
+    QuickTextKeys(QWidget* owner, QLineEdit* edit, std::function<QStringList()> contexts)
+        : QObject(edit)
+        , m_owner(owner)
+        , m_edit(edit)
+        , m_contexts(std::move(contexts)) {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_edit && event->type() == QEvent::KeyRelease)
+            QuickTextsOnKeyRelease(m_owner, m_edit, static_cast<QKeyEvent*>(event)->key(),
+                                   m_contexts());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+    QLineEdit* m_edit;
+    std::function<QStringList()> m_contexts;
+};
+
+} // namespace
+
+void AttachQuickTexts(QWidget* owner, velor::widgets::ButtonEdit* edit,
+                      std::function<QStringList()> contexts) {
+    edit->setRightButton(QStringLiteral("list"));
+    QPointer<QWidget> guardedOwner(owner);
+    QObject::connect(edit, &velor::widgets::ButtonEdit::rightButtonClicked, edit,
+                     [guardedOwner, edit, contexts] {
+                         if (!QuickTextsShowing())
+                             OpenQuickTexts(guardedOwner, edit, QuickTextMode::List, contexts());
+                     });
+    new QuickTextKeys(owner, edit, std::move(contexts)); // owned by the edit
 }

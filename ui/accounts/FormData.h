@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QListWidget;
 class QKeyEvent;
@@ -25,6 +27,11 @@ bool QuickTextsShowing();
 // "OKodAciklama" is 0, the key edits, the text is not blank and the picker is not showing.
 void QuickTextsOnKeyRelease(QWidget* owner, QLineEdit* target, int key,
                             const QStringList& contexts);
+
+// Gives an edit its quick-text button (list mode) and opens the picker in typing mode as keys
+// are released in it, for the contexts `contexts` names at that moment.
+void AttachQuickTexts(QWidget* owner, velor::widgets::ButtonEdit* edit,
+                      std::function<QStringList()> contexts);
 
 // The borderless drop-down that lists, filters, adds and deletes the quick texts of a context.
 class Tfrm_FormData final : public QWidget {

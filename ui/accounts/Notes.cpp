@@ -3,10 +3,10 @@
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/Msg.h"
 #include "ui/accounts/EntryWindowBase.h"
 #include "ui/shell/Layouts.h"
 #include "ui/shell/Main.h"
-#include "ui/shell/Msg.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,10 +74,8 @@ QString cardCaption(const QString& kind) {
         const QString name = t.isEmpty() ? QString() : t.text(t.currentRecord(), field);
         return movementsShown ? QStringLiteral("Notlar - ") + name : name;
     };
-    const auto& hooks = accounts::AccountHooks();
     if (kind == QLatin1String("CK"))
-        return title(DM->T_CariKart, F::CariKart::UNVAN,
-                     hooks.MovementsShown ? hooks.MovementsShown() : DM->CariMovementsShown);
+        return title(DM->T_CariKart, F::CariKart::UNVAN, DM->CariMovementsShown);
     if (kind == QLatin1String("KK"))
         return title(DM->T_KasaKart, F::KasaKart::KASAADI, DM->LoadedKasaID != 0);
     if (kind == QLatin1String("BK"))
@@ -87,37 +85,49 @@ QString cardCaption(const QString& kind) {
 
 } // namespace
 
-Tfrm_Notes::Tfrm_Notes(QWidget* parent)
+NoteWindowBase::NoteWindowBase(QWidget* parent, const QString& objectName)
     : ShellDialog(parent, QStringLiteral("Notlar")) {
-    setObjectName(QStringLiteral("frm_Notes"));
+    setObjectName(objectName);
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(inputPanel());
     layout->setContentsMargins(16, 8, 16, 16);
     Memo1 = new QPlainTextEdit(inputPanel());
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(Memo1, 1);
-    auto* buttons = new QHBoxLayout;
     Button2 = new widgets::ImageButton(QStringLiteral("clear"),
                                        QStringLiteral("Temizle ( Ctrl+T )"), inputPanel());
-    Button3 =
-        new widgets::Button(QStringLiteral("Kapat"), QStringLiteral("Kapat ( Esc )"), inputPanel());
+    Button3 = widgets::MakeCloseButton(this, inputPanel());
     Button1 = new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"),
                                   inputPanel());
     Button1->setAccent(true);
-    for (QPushButton* b : {static_cast<QPushButton*>(Button1), static_cast<QPushButton*>(Button3)})
-        b->setAutoDefault(false);
-    buttons->addWidget(Button2);
-    buttons->addStretch(1);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button1);
-    layout->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_Notes::Onayla);
-    connect(Button2, &QToolButton::clicked, this, &Tfrm_Notes::Temizle);
-    connect(Button3, &QPushButton::clicked, this, &Tfrm_Notes::reject);
+    layout->addLayout(widgets::MakeButtonRow({Button2}, {Button3, Button1}));
+    connect(Button1, &QPushButton::clicked, this, [this] { Onayla(); });
+    connect(Button2, &QToolButton::clicked, this, &NoteWindowBase::Temizle);
+    resize(604, 411);
+}
+
+void NoteWindowBase::Temizle() {
+    Memo1->clear();
+    Memo1->setFocus();
+}
+
+void NoteWindowBase::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_O) {
+        Onayla();
+        return;
+    }
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_T) {
+        Temizle();
+        return;
+    }
+    ShellDialog::keyPressEvent(event);
+}
+
+Tfrm_Notes::Tfrm_Notes(QWidget* parent)
+    : NoteWindowBase(parent, QStringLiteral("frm_Notes")) {
     m_fetchTimer.setSingleShot(true);
     m_fetchTimer.setInterval(1);
     connect(&m_fetchTimer, &QTimer::timeout, this, &Tfrm_Notes::fetch);
-    resize(604, 411);
     if (frm_Main)
         velor::shell::RestoreFormSize(this, frm_Main->SettingsFolder);
 }
@@ -129,6 +139,7 @@ Tfrm_Notes::~Tfrm_Notes() {
 
 void Tfrm_Notes::Open(QWidget* owner, int recordId, const QString& kind) {
     m_owner = owner;
+    setOpener(owner);
     m_recordId = recordId;
     m_kind = kind;
     m_savedId = 0;
@@ -150,7 +161,7 @@ void Tfrm_Notes::Open(QWidget* owner, int recordId, const QString& kind) {
 }
 
 void Tfrm_Notes::showEvent(QShowEvent* event) {
-    ShellDialog::showEvent(event);
+    NoteWindowBase::showEvent(event);
     if (!isBusy())
         Memo1->setFocus();
 }
@@ -169,11 +180,6 @@ void Tfrm_Notes::fetch() {
     }
     m_textAtOpening = reply.trimmed();
     Memo1->setPlainText(m_textAtOpening);
-    Memo1->setFocus();
-}
-
-void Tfrm_Notes::Temizle() {
-    Memo1->clear();
     Memo1->setFocus();
 }
 
@@ -224,20 +230,14 @@ void Tfrm_Notes::setNoteFlag(int flag) {
     }
     if (auto* owner = dynamic_cast<accounts::NoteOwner*>(m_owner.data()))
         owner->SetNoteMark(flag == 1);
-    else if (m_kind == QLatin1String("CK") && accounts::AccountHooks().SetCardNoteMark)
-        accounts::AccountHooks().SetCardNoteMark(flag == 1);
+    // The movements view's notes button shows the note of the account it shows.
+    velor::lists::MovementPage* page = velor::lists::PageOf(this);
+    if (page && m_kind == QLatin1String("CK") && m_recordId == DM->LoadedCariID)
+        page->SetCardNoteMark(flag == 1);
 }
 
 void Tfrm_Notes::keyPressEvent(QKeyEvent* event) {
     if (isBusy())
         return;
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_O) {
-        Onayla();
-        return;
-    }
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_T) {
-        Temizle();
-        return;
-    }
-    ShellDialog::keyPressEvent(event);
+    NoteWindowBase::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
+#include "ui/lists/ListPage.h"
 
 #include <QPointer>
 #include <QString>
@@ -23,9 +24,28 @@ int SaveNote(int noteId, int recordId, const QString& kind, const QString& text,
 // Shows the note of a saved record ("CK", "KK", "BK" cards, "DH" movements) modally.
 void OpenNotes(QWidget* owner, int recordId, const QString& kind);
 
+// What the two note windows share: the text box, "Temizle" (Ctrl+T), "Kapat" and "Onayla"
+// (Ctrl+O), and a caption that never makes the window wider than it is.
+class NoteWindowBase : public velor::widgets::ShellDialog {
+    Q_OBJECT
+public:
+    NoteWindowBase(QWidget* parent, const QString& objectName);
+
+    QPlainTextEdit* Memo1 = nullptr;
+    velor::widgets::Button* Button1 = nullptr;      // Onayla
+    velor::widgets::ImageButton* Button2 = nullptr; // Temizle
+    velor::widgets::Button* Button3 = nullptr;      // Kapat
+
+    virtual void Onayla() = 0;
+    void Temizle();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // The note of one saved record: fetched from the service, saved, changed or, when emptied,
 // removed; keeps the notes index and the record's note flag in step.
-class Tfrm_Notes final : public velor::shell::ShellDialog {
+class Tfrm_Notes final : public NoteWindowBase, public velor::lists::OpenedFromPage {
     Q_OBJECT
 public:
     explicit Tfrm_Notes(QWidget* parent);
@@ -35,13 +55,7 @@ public:
 
     QString mode() const { return m_mode; }
 
-    QPlainTextEdit* Memo1 = nullptr;
-    velor::widgets::Button* Button1 = nullptr;      // Onayla
-    velor::widgets::ImageButton* Button2 = nullptr; // Temizle
-    velor::widgets::Button* Button3 = nullptr;      // Kapat
-
-    void Onayla();
-    void Temizle();
+    void Onayla() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 class QLabel;
 
@@ -9,7 +9,7 @@ class Button;
 }
 
 // "Hakkında": the program, this device and the maker.
-class Tfrm_About final : public velor::shell::ShellDialog {
+class Tfrm_About final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     explicit Tfrm_About(QWidget* owner);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 #include "ui/shell/GeneralSettings.h"
 
 #include <QObject>
@@ -40,7 +40,7 @@ inline constexpr const char* OrderFields[11] = {"ID",   "KOD",    "OKOD", "UNVAN
 
 // "Genel Ayarlar": the user's general preferences, stored in section VELOR of Setting.ini and
 // held by the main window.
-class Tfrm_Ayarlar final : public velor::shell::ShellDialog {
+class Tfrm_Ayarlar final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     explicit Tfrm_Ayarlar(QWidget* owner);

@@ -7,13 +7,25 @@
 
 namespace Kategori = velor::data::fld::Kategori;
 
-void FillCategoryCombo(QComboBox* combo, const QString& firstText) {
+namespace {
+
+void fill(QComboBox* combo, bool withFirst, const QString& firstText) {
     combo->clear();
-    if (!firstText.trimmed().isEmpty())
+    if (withFirst)
         combo->addItem(firstText, 0);
     const velor::table::RecordTable& t = DM->T_Kategori;
     for (const velor::table::RecordId id : t.allRecords())
         combo->addItem(t.text(id, Kategori::KATEGORI), t.integer(id, Kategori::ID));
+}
+
+} // namespace
+
+void FillCategoryCombo(QComboBox* combo, const QString& firstText) {
+    fill(combo, !firstText.trimmed().isEmpty(), firstText);
+}
+
+void FillSearchCategoryCombo(QComboBox* combo) {
+    fill(combo, true, QString());
 }
 
 void SelectCategoryCombo(QComboBox* combo, int categoryId) {

@@ -3,6 +3,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DateTimeEdit.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/WindowUtils.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -244,6 +245,8 @@ bool Tfrm_DateTime::timeFieldKey(Part part, QKeyEvent* event) {
     case Qt::Key_Enter:
         if (part == Seconds) {
             TakeField(part);
+            // The release of this Enter must not reach the window the picker returns to.
+            SwallowEnterRelease();
             Finish();
         } else {
             TimeEdits[std::size_t(part) + 1]->setFocus(); // leaving takes the number

@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "platform/widgets/Buttons.h"
-#include "ui/shell/Msg.h"
+#include "platform/widgets/Msg.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

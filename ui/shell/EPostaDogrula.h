@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -11,7 +11,7 @@ class Button;
 
 // Shown after choosing a company while the account's e-mail address is not verified; offers
 // to send the verification message again.
-class Tfrm_EPostaDogrula final : public velor::shell::ShellDialog {
+class Tfrm_EPostaDogrula final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     explicit Tfrm_EPostaDogrula(QWidget* owner);

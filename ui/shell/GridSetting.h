@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 #include <QPointer>
 
@@ -12,7 +12,7 @@ class ImageButton;
 
 // "Ayrıntılar": which columns a list shows, in which order. One column (the description or
 // title) takes the width the others leave. Closing saves the grid's layout file.
-class Tfrm_GridSetting final : public velor::shell::ShellDialog {
+class Tfrm_GridSetting final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     explicit Tfrm_GridSetting(QWidget* owner);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -23,7 +23,7 @@ bool IsFetchableNewsUrl(const QUrl& url);
 
 // "Haberler": the news page the service names at sign-in. The page shows as rich text (no
 // scripts run); its links open in the user's browser.
-class Tfrm_Haber final : public velor::shell::ShellDialog {
+class Tfrm_Haber final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     explicit Tfrm_Haber(QWidget* owner);

@@ -9,10 +9,10 @@
 #include "platform/widgets/DimOverlay.h"
 #include "platform/widgets/LoadingPicture.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/Msg.h"
 #include "platform/widgets/WindowUtils.h"
 #include "ui/shell/DialogWindows.h"
 #include "ui/shell/Layouts.h"
-#include "ui/shell/Msg.h"
 #include "ui/shell/SignInPanel.h"
 #include "ui/shell/Theme.h"
 #include "ui/shell/TitleBar.h"
@@ -50,6 +50,7 @@ constexpr int ResizeMargin = 4;
 Tfrm_Main::Tfrm_Main(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     frm_Main = this;
+    SetMessageOwner(this);
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(QStringLiteral("Velor Hesap Takip"));
     setWindowIcon(velor::widgets::ProgramIcon());

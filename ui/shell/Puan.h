@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 #include <functional>
 
@@ -17,7 +17,7 @@ bool RecordRating();
 
 // "Uygulamayı Değerlendir": asks whether the user is content; a yes leads to the store page,
 // a no to a thank-you.
-class Tfrm_Puan final : public velor::shell::ShellDialog {
+class Tfrm_Puan final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     explicit Tfrm_Puan(QWidget* owner);

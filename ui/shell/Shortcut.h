@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -10,7 +10,7 @@ class Button;
 }
 
 // Offers to put the store-packaged program's link on the desktop.
-class Tfrm_Shortcut final : public velor::shell::ShellDialog {
+class Tfrm_Shortcut final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     explicit Tfrm_Shortcut(QWidget* owner);

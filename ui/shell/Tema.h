@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 #include <array>
 
@@ -13,7 +13,7 @@ class Button;
 
 // "Tema Ayarları": the look (automatic, light, dark) and its accent colour. Every choice
 // applies and is saved at once; "Kapat" brings back what was in force when the window opened.
-class Tfrm_Tema final : public velor::shell::ShellDialog {
+class Tfrm_Tema final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     static constexpr int ModeCount = 3;

@@ -4,6 +4,7 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/WindowUtils.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -149,21 +150,30 @@ void TitleBar::resizeEvent(QResizeEvent* event) {
 void TitleBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    QWidget* win = window();
-    // The window manager moves the window where it offers that; else the bar follows the mouse.
-    if (!(win->windowState() & Qt::WindowMaximized) && win->windowHandle() &&
-        win->windowHandle()->startSystemMove())
-        return;
-    m_dragging = !(win->windowState() & Qt::WindowMaximized);
-    m_dragOffset = event->globalPosition().toPoint() - win->frameGeometry().topLeft();
+    // The move starts once the mouse moves: a move started on the press would swallow the
+    // second click of a double-click, which maximizes.
+    m_pressed = !(window()->windowState() & Qt::WindowMaximized);
+    m_pressPos = event->globalPosition().toPoint();
+    m_dragOffset = m_pressPos - window()->frameGeometry().topLeft();
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->globalPosition().toPoint();
+    if (m_pressed && !m_dragging &&
+        (at - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        // The window manager moves the window where it offers that; else the bar follows.
+        QWidget* win = window();
+        if (win->windowHandle() && win->windowHandle()->startSystemMove())
+            return;
+        m_dragging = true;
+    }
     if (m_dragging)
-        window()->move(event->globalPosition().toPoint() - m_dragOffset);
+        window()->move(at - m_dragOffset);
 }
 
 void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
+    m_pressed = false;
     m_dragging = false;
     QWidget::mouseReleaseEvent(event);
 }

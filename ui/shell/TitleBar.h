@@ -60,7 +60,9 @@ private:
     QWidget* m_separator = nullptr; // child
     QString m_companyText;
     bool m_mainPanel = false;
+    bool m_pressed = false;
     bool m_dragging = false;
+    QPoint m_pressPos;
     QPoint m_dragOffset;
 };
 

@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "platform/os/CapsLock.h"
 #include "platform/widgets/Buttons.h"
-#include "ui/shell/Msg.h"
+#include "platform/widgets/Msg.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -10,7 +10,7 @@ class Button;
 }
 
 // "Şifremi Değiştir": the signed-in account's password change.
-class Tfrm_UserPass final : public velor::shell::ShellDialog {
+class Tfrm_UserPass final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     explicit Tfrm_UserPass(QWidget* owner);

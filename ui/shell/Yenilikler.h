@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 class QPlainTextEdit;
 
@@ -13,7 +13,7 @@ class Button;
 QString ReleaseNotes();
 
 // "Yenilikler": the release notes.
-class Tfrm_Yenilikler final : public velor::shell::ShellDialog {
+class Tfrm_Yenilikler final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     explicit Tfrm_Yenilikler(QWidget* owner);

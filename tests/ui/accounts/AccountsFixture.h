@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/widgets/Msg.h"
 #include "ui/accounts/Cari.h"
-#include "ui/shell/Msg.h"
 
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"

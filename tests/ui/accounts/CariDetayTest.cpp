@@ -34,6 +34,22 @@ protected:
     MsgAnswerer m_msgs;
 };
 
+// Guards the window's look as it opens: 644 × 471, "Onayla" in the accent colour until
+// "Hatırlatma Ekle" turns it into "İleri".
+TEST_F(CariDetayTest, OpensAtItsSizeWithTheAccentOnConfirm) {
+    addCard(QStringLiteral("GÖRÜNÜM"), QStringLiteral("0"), QStringLiteral("0"));
+    ASSERT_TRUE(openNew(QStringLiteral("B"), [&] {
+        EXPECT_EQ(m_window->size(), QSize(644, 471));
+        EXPECT_EQ(m_window->Button1->text(), QStringLiteral("Onayla"));
+        EXPECT_TRUE(m_window->Button1->isAccent());
+        m_window->CheckBox1->setChecked(true);
+        EXPECT_EQ(m_window->Button1->text(), QStringLiteral("İleri"));
+        EXPECT_FALSE(m_window->Button1->isAccent());
+        m_window->CheckBox1->setChecked(false);
+        EXPECT_TRUE(m_window->Button1->isAccent());
+    }));
+}
+
 // The risk warning must appear exactly when the new balance goes beyond the limit.
 TEST_F(CariDetayTest, RiskWarningOnlyBeyondTheLimit) {
     struct Case {

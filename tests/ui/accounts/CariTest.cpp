@@ -5,7 +5,7 @@
 #include "ui/accounts/CariAra.h"
 #include "ui/accounts/CariKartAra.h"
 #include "ui/accounts/CariKartSec.h"
-#include "ui/accounts/ListParts.h"
+#include "ui/lists/ListParts.h"
 
 #include "data/Tables.h"
 #include "platform/table/RecordTableModel.h"
@@ -73,8 +73,8 @@ TEST_F(CariTest, PlaceholderTypedAsTextFiltersNothing) {
     EXPECT_FALSE(f.CK_Edit1->isClearVisible());
     // Choosing another field puts its caption in and searches that field.
     f.SelectCardSearchField(0);
-    EXPECT_EQ(f.CK_Edit1->text(), QStringLiteral("Kod ile Hızlı Ara"));
     f.CK_DBGrid->setFocus();
+    EXPECT_EQ(f.CK_Edit1->text(), QStringLiteral("Kod ile Hızlı Ara"));
     typeInto(f.CK_Edit1, QStringLiteral("c0002"));
     EXPECT_EQ(titles(m_dm->T_CariKart), QStringList{QStringLiteral("GÜNEŞ KIRTASİYE")});
 }

@@ -3,10 +3,10 @@
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
+#include "platform/widgets/Msg.h"
 #include "service/Server.h"
 #include "ui/accounts/DemoCompany.h"
 #include "ui/accounts/EntryWindowBase.h"
-#include "ui/shell/Msg.h"
 
 #include <gtest/gtest.h>
 

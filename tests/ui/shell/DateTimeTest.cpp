@@ -2,12 +2,15 @@
 
 #include "ui/shell/DateTime.h"
 
+#include "platform/widgets/WindowUtils.h"
+
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DateTimeEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -116,6 +119,35 @@ TEST_F(DateTimeTest, TypedPartsAreTakenOnLeavingAndEnter) {
     EXPECT_EQ(m_time->text(), u"07:00:00");
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(m_time->selectedText(), m_time->text());
+}
+
+// Guards against the Enter that closes the picker from the seconds field also acting, on its
+// release, in the window the picker returns to (entry windows move on at Enter's release).
+TEST_F(DateTimeTest, ClosingEnterDoesNotReachTheWindowBelow) {
+    TrackEnterKey();
+    struct ReleaseCounter : QObject {
+        int releases = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyRelease &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
+                ++releases;
+            return false;
+        }
+    } counter;
+    m_time->installEventFilter(&counter);
+    Tfrm_DateTime* picker = openTime(QStringLiteral("10:20:30"));
+    QLineEdit* seconds = picker->TimeEdits[Tfrm_DateTime::Seconds];
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(seconds, &press);
+    ASSERT_FALSE(picker->isVisible());
+    // The release arrives where the focus now is: the field the picker wrote into.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(m_time, &release);
+    EXPECT_EQ(counter.releases, 0);
+    QApplication::sendEvent(m_time, &press);
+    QApplication::sendEvent(m_time, &release);
+    EXPECT_EQ(counter.releases, 1); // the next Enter is the field's again
+    EXPECT_FALSE(IsEnterDown());
 }
 
 // Guards against "Şu anki saati ayarla" leaving the picker open or the field unchanged.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/Msg.h"
+#include "platform/widgets/Msg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-#include "ui/shell/Msg.h"
+#include "platform/widgets/Msg.h"
 
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/WindowUtils.h"
-#include "ui/shell/Main.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,15 +16,26 @@ constexpr int ButtonWidth = 112;
 constexpr int ButtonHeight = 34;
 constexpr int ButtonSpacing = 12;
 
-// The window the box belongs to: the main window while there is one, so that its dimming
-// shows behind the box.
+QPointer<QWidget>& ownerSlot() {
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
 QWidget* boxParent(QWidget* owner) {
-    if (frm_Main)
-        return frm_Main;
+    if (QWidget* main = ownerSlot())
+        return main;
     return owner ? owner->window() : nullptr;
 }
 
 } // namespace
+
+void SetMessageOwner(QWidget* window) {
+    ownerSlot() = window;
+}
+
+QWidget* MessageOwner() {
+    return ownerSlot();
+}
 
 Tfrm_Msg::Tfrm_Msg(QWidget* parent)
     : ShellDialog(parent) {

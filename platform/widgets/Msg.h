@@ -1,19 +1,24 @@
 #pragma once
 
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 #include <QString>
 
 class QLabel;
 class QPushButton;
 
+// The window that owns every message box (the main window, so that its dimming shows behind
+// the box); null leaves each box to the window it is shown over.
+void SetMessageOwner(QWidget* window);
+QWidget* MessageOwner();
+
 // The program's message box. kind 1 shows "&Tamam", kind 2 "&Evet" and "&Hayır". Returns 1
 // ("&Tamam"), 6 ("&Evet"), 7 ("&Hayır") or 2 (closed with Esc). The owner is the window the
-// box centres over; null means the main window.
+// box centres over; null means the message owner.
 int ShowMsg(const QString& msg, const QString& title, QWidget* owner, int kind);
 
 // The window behind ShowMsg: made once, reused by every call.
-class Tfrm_Msg final : public velor::shell::ShellDialog {
+class Tfrm_Msg final : public velor::widgets::ShellDialog {
     Q_OBJECT
 public:
     enum Result { Tamam = 1, Esc = 2, Evet = 6, Hayir = 7 };

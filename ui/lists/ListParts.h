@@ -4,15 +4,14 @@
 #include "platform/widgets/ButtonEdit.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
 
-class QLabel;
-class QMenu;
-class QKeyEvent;
 class QPainter;
+class QStyleOptionViewItem;
 class QRect;
 class QColor;
 
@@ -20,7 +19,7 @@ class QColor;
 // its placeholder, the totals strip under a movement list, the marks drawn over grid cells and
 // the count texts. The screens give tables, fields and texts.
 
-namespace velor::accounts {
+namespace velor::lists {
 
 // A quick-search edit that shows its field's caption as its text while nothing is searched.
 // Entering it empties it, leaving it empty puts the caption back; neither filters (the owner's
@@ -58,6 +57,24 @@ private:
     bool m_skip = false;
 };
 
+// A balance drawn in the debit colour when positive and the credit colour when negative, the
+// look's own colour at zero. The colour follows a change of theme.
+class BalanceLabel final : public QLabel {
+    Q_OBJECT
+public:
+    explicit BalanceLabel(QWidget* parent);
+    void setBalance(const QString& text, velor::Amount balance);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColour();
+
+    int m_sign = 0;
+    bool m_colouring = false;
+};
+
 // The totals under a movement list: debit, credit and balance in the list's currency, laid
 // out from the right edge, with an optional caption and value on the left ("Kategori :").
 class TotalsStrip final : public QFrame {
@@ -73,7 +90,7 @@ public:
     QLabel* LeftValue = nullptr;
     QLabel* PlusValue = nullptr;
     QLabel* MinusValue = nullptr;
-    QLabel* BalanceValue = nullptr;
+    BalanceLabel* BalanceValue = nullptr;
 
 private:
     QLabel* m_leftCaption = nullptr;
@@ -84,12 +101,13 @@ QString CountsText(std::int64_t shown, std::int64_t loaded);
 // "##,##0.00 " + currency.
 QString AmountText(velor::Amount value, const QString& currency);
 
+// A grid cell's text in the debit colour when the amount is positive, the credit colour when
+// negative.
+void ColourBySign(QStyleOptionViewItem& option, velor::Amount amount);
+
 // The 3-pixel state bar of the list grids, `left` pixels into the cell, 8 to 24 below its top.
 void DrawStateBar(QPainter& painter, const QRect& cell, const QColor& colour, int left = 7);
 // The note and reminder pictures at the right end of a cell (reminder left of the note).
 void DrawStateImages(QPainter& painter, const QRect& cell, bool note, bool reminder);
 
-// The item of a menu (submenus included) whose shortcut the key is; null when none.
-QAction* ShortcutAction(const QMenu* menu, const QKeyEvent* event);
-
-} // namespace velor::accounts
+} // namespace velor::lists

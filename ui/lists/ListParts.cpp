@@ -1,18 +1,18 @@
-#include "ui/accounts/ListParts.h"
+#include "ui/lists/ListParts.h"
 
 #include "platform/widgets/AmountFormat.h"
 #include "platform/widgets/Look.h"
 
-#include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionViewItem>
 
-namespace velor::accounts {
+namespace velor::lists {
 
 QuickSearch::QuickSearch(velor::widgets::SearchEdit* edit, QObject* parent)
     : QObject(parent)
@@ -35,7 +35,9 @@ void QuickSearch::setTextQuietly(const QString& text) {
 }
 
 void QuickSearch::showPlaceholder() {
-    setTextQuietly(m_placeholder);
+    // While the user is in the edit it stays empty: what they type must not follow the
+    // caption. The caption shows when they leave it empty.
+    setTextQuietly(m_edit->hasFocus() ? QString() : m_placeholder);
     m_edit->setClearVisible(false);
 }
 
@@ -64,7 +66,8 @@ bool QuickSearch::eventFilter(QObject* watched, QEvent* event) {
             m_skip = true;
             m_edit->clear();
             m_skip = false; // the clear above asked for its filter and it was skipped
-        } else if (event->type() == QEvent::FocusOut && m_edit->text().trimmed().isEmpty()) {
+        } else if (event->type() == QEvent::FocusOut && m_edit->text().trimmed().isEmpty() &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             m_skip = true;
             m_edit->setText(m_placeholder);
             m_skip = false;
@@ -96,7 +99,8 @@ TotalsStrip::TotalsStrip(const QString& plusCaption, const QString& minusCaption
     LeftValue = value();
     PlusValue = value();
     MinusValue = value();
-    BalanceValue = value();
+    BalanceValue = new BalanceLabel(this);
+    BalanceValue->setFont(PlusValue->font());
     row->addWidget(m_leftCaption);
     row->addSpacing(5);
     row->addWidget(LeftValue);
@@ -121,16 +125,46 @@ void TotalsStrip::setLeftText(const QString& caption, const QString& value) {
 
 void TotalsStrip::showTotals(const QString& currency, velor::Amount minus, velor::Amount plus) {
     const velor::Amount balance = plus - minus;
-    BalanceValue->setText(AmountText(balance, currency));
+    BalanceValue->setBalance(AmountText(balance, currency), balance);
     MinusValue->setText(AmountText(minus, currency));
     PlusValue->setText(AmountText(plus, currency));
+}
+
+BalanceLabel::BalanceLabel(QWidget* parent)
+    : QLabel(parent) {}
+
+void BalanceLabel::setBalance(const QString& text, velor::Amount balance) {
+    setText(text);
+    m_sign = balance < velor::Amount() ? -1 : (balance > velor::Amount() ? 1 : 0);
+    applyColour();
+}
+
+void BalanceLabel::applyColour() {
+    // A new look replaces the palette of every widget; the colour is put back each time.
+    m_colouring = true;
     const auto& colours = velor::widgets::CurrentThemePalette();
-    QPalette p = palette();
-    if (balance < velor::Amount())
+    QPalette p = QApplication::palette(this);
+    if (m_sign < 0)
         p.setColor(QPalette::WindowText, colours.blueText);
-    else if (balance > velor::Amount())
+    else if (m_sign > 0)
         p.setColor(QPalette::WindowText, colours.redText);
-    BalanceValue->setPalette(p);
+    setPalette(p);
+    m_colouring = false;
+}
+
+void BalanceLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (m_colouring)
+        return;
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ApplicationPaletteChange:
+        applyColour();
+        break;
+    default:
+        break;
+    }
 }
 
 QString CountsText(std::int64_t shown, std::int64_t loaded) {
@@ -140,6 +174,14 @@ QString CountsText(std::int64_t shown, std::int64_t loaded) {
 
 QString AmountText(velor::Amount value, const QString& currency) {
     return velor::widgets::FormatAmount(QStringLiteral("##,##0.00 ") + currency, value);
+}
+
+void ColourBySign(QStyleOptionViewItem& option, velor::Amount amount) {
+    const auto& colours = velor::widgets::CurrentThemePalette();
+    if (amount < velor::Amount())
+        option.palette.setColor(QPalette::Text, colours.blueText);
+    else if (amount > velor::Amount())
+        option.palette.setColor(QPalette::Text, colours.redText);
 }
 
 void DrawStateBar(QPainter& painter, const QRect& cell, const QColor& colour, int left) {
@@ -156,20 +198,4 @@ void DrawStateImages(QPainter& painter, const QRect& cell, bool note, bool remin
             .paint(&painter, QRect(cell.right() + 1 - (note ? 45 : 22), cell.top() + 8, 16, 16));
 }
 
-QAction* ShortcutAction(const QMenu* menu, const QKeyEvent* event) {
-    const QKeySequence pressed(event->keyCombination());
-    for (QAction* action : menu->actions()) {
-        if (action->menu()) {
-            if (QAction* inner = ShortcutAction(action->menu(), event))
-                return inner;
-            continue;
-        }
-        for (const QKeySequence& key : action->shortcuts()) {
-            if (!key.isEmpty() && key == pressed)
-                return action;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace velor::accounts
+} // namespace velor::lists

@@ -1,4 +1,4 @@
-#include "ui/shell/Dialog.h"
+#include "platform/widgets/ShellDialog.h"
 
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/LoadingPicture.h"
@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace velor::shell {
+#include <algorithm>
+
+namespace velor::widgets {
 
 ShellDialog::ShellDialog(QWidget* owner, const QString& caption)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -24,6 +27,8 @@ ShellDialog::ShellDialog(QWidget* owner, const QString& caption)
 
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("DialogHeader"));
+    // The header keeps its height when the input panel gives way to the loading picture.
+    m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* headerLayout = new QHBoxLayout(m_header);
     headerLayout->setContentsMargins(18, 8, 8, 4);
     m_captionLabel = new QLabel(m_header);
@@ -31,8 +36,11 @@ ShellDialog::ShellDialog(QWidget* owner, const QString& caption)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() + 1.5);
     m_captionLabel->setFont(bold);
-    m_closeButton = new velor::widgets::ImageButton(QStringLiteral("win-close"),
-                                                    QStringLiteral("Kapat ( Esc )"), m_header);
+    // A long caption is shortened to the header; it never widens the window.
+    m_captionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_captionLabel->setMinimumWidth(0);
+    m_closeButton =
+        new ImageButton(QStringLiteral("win-close"), QStringLiteral("Kapat ( Esc )"), m_header);
     m_closeButton->setIconSize(QSize(14, 14));
     m_closeButton->setFocusPolicy(Qt::NoFocus);
     connect(m_closeButton, &QToolButton::clicked, this, &ShellDialog::reject);
@@ -44,19 +52,45 @@ ShellDialog::ShellDialog(QWidget* owner, const QString& caption)
     m_inputPanel = new QWidget(this);
     m_inputPanel->setObjectName(QStringLiteral("InputPanel"));
     layout->addWidget(m_inputPanel, 1);
+    // Takes the room of a hidden input panel, so that the header stays on top.
+    layout->addStretch(0);
 
-    m_loading = new velor::widgets::LoadingPicture(this);
+    m_loading = new LoadingPicture(this);
     setCaption(caption);
 }
 
 void ShellDialog::setCaption(const QString& caption) {
-    m_captionLabel->setText(caption);
+    m_caption = caption;
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Velor Hesap Takip") : caption);
     m_header->setVisible(!caption.isEmpty());
+    fitCaption();
 }
 
 QString ShellDialog::caption() const {
-    return m_captionLabel->text();
+    return m_caption;
+}
+
+void ShellDialog::fitCaption() {
+    const int room = m_captionLabel->width();
+    m_captionLabel->setText(room > 0 ? FitText(m_caption, m_captionLabel, room) : m_caption);
+}
+
+void ShellDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    fitCaption();
+}
+
+void ShellDialog::keepOnScreen() {
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.width() <= area.width() && frame.height() <= area.height())
+        return;
+    resize(std::min(width(), area.width()), std::min(height(), area.height()));
+    move(frame.width() > area.width() ? area.left() : frame.left(),
+         frame.height() > area.height() ? area.top() : frame.top());
 }
 
 void ShellDialog::setBusy(bool busy) {
@@ -84,6 +118,8 @@ void ShellDialog::showEvent(QShowEvent* event) {
         CenterOver(this, m_centreOver);
     else if (QWidget* owner = parentWidget())
         CenterOver(this, owner->window());
+    keepOnScreen();
+    fitCaption();
 }
 
 void ShellDialog::closeEvent(QCloseEvent* event) {
@@ -132,4 +168,27 @@ bool ShellDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace velor::shell
+Button* MakeCloseButton(ShellDialog* dialog, QWidget* parent) {
+    auto* button = new Button(QStringLiteral("Kapat"), QStringLiteral("Kapat ( Esc )"), parent);
+    button->setObjectName(QStringLiteral("CloseButton"));
+    QObject::connect(button, &QPushButton::clicked, dialog, &ShellDialog::reject);
+    return button;
+}
+
+QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> left,
+                           std::initializer_list<QWidget*> right) {
+    auto* row = new QHBoxLayout;
+    auto add = [row](QWidget* w) {
+        if (auto* push = qobject_cast<QPushButton*>(w))
+            push->setAutoDefault(false);
+        row->addWidget(w);
+    };
+    for (QWidget* w : left)
+        add(w);
+    row->addStretch(1);
+    for (QWidget* w : right)
+        add(w);
+    return row;
+}
+
+} // namespace velor::widgets

@@ -5,15 +5,18 @@
 #include <QPointer>
 #include <QString>
 
+#include <initializer_list>
+
 class QLabel;
 class QVBoxLayout;
 
+class QHBoxLayout;
+
 namespace velor::widgets {
+
+class Button;
 class ImageButton;
 class LoadingPicture;
-} // namespace velor::widgets
-
-namespace velor::shell {
 
 // The frame every secondary window of the program shares: borderless with a thin outline, an
 // optional header (caption and close button) that moves the window, centred over its owner
@@ -46,18 +49,32 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitCaption();
+    // A window larger than the screen is fitted into it.
+    void keepOnScreen();
+
+    QString m_caption;
     QWidget* m_header = nullptr;      // child
     QLabel* m_captionLabel = nullptr; // child of m_header
-    velor::widgets::ImageButton* m_closeButton = nullptr;
+    ImageButton* m_closeButton = nullptr;
     QWidget* m_inputPanel = nullptr; // child
-    velor::widgets::LoadingPicture* m_loading = nullptr;
+    LoadingPicture* m_loading = nullptr;
     QPointer<QWidget> m_centreOver;
     bool m_busy = false;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };
 
-} // namespace velor::shell
+// "Kapat" with the hint "Kapat ( Esc )": closes (rejects) the dialog it sits in.
+Button* MakeCloseButton(ShellDialog* dialog, QWidget* parent);
+
+// The button row at the foot of a dialog: `left` buttons, a stretch, then `right` buttons.
+// Enter in a dialog moves on between inputs, so none of them is pressed by it.
+QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> left,
+                           std::initializer_list<QWidget*> right);
+
+} // namespace velor::widgets
