@@ -91,10 +91,12 @@ protected:
             m.tur = "B";
             break;
         case 1:
-            m.tur = "T", m.kid = m_kasa;
+            m.tur = "T";
+            m.kid = m_kasa;
             break;
         default:
-            m.tur = "P", m.bid = m_banka;
+            m.tur = "P";
+            m.bid = m_banka;
             break;
         }
         return saveMovement(m).ok();
@@ -111,7 +113,11 @@ protected:
 
         Database db(restored);
         OpenSchema(db);
-        EXPECT_EQ(db.prepare("PRAGMA integrity_check").next() ? "ok" : "", std::string("ok"));
+        {
+            Statement check = db.prepare("PRAGMA integrity_check");
+            ASSERT_TRUE(check.next());
+            EXPECT_EQ(check.text(0), "ok");
+        }
         const std::int64_t moves = Count(db, "SELECT COUNT(*) FROM movement");
         EXPECT_GT(moves, m_before);
         EXPECT_LT(moves, after);
@@ -165,27 +171,32 @@ protected:
         db.exec("INSERT INTO setting (key, value) VALUES ('latest_version', '9.9.9')");
     }
     QString db_path() const { return m_dir.filePath("velor.db"); }
-    static QString setting(const QString& path) {
+    QStringList entries(const QString& folder) const {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // The value written in SetUp, read back from a store or a copy of it.
+    static QString latestVersion(const QString& path) {
         Database db(path);
-        return db.prepare("SELECT value FROM setting WHERE key = 'latest_version'").next()
-                   ? QStringLiteral("found")
-                   : QString();
+        Statement st = db.prepare("SELECT value FROM setting WHERE key = 'latest_version'");
+        return st.next() ? st.text(0) : QString();
     }
     QTemporaryDir m_dir;
 };
 
-// A folder as target gets a new file per run, so a nightly job keeps every copy.
+// A folder as target gets a new file per run, so a nightly job keeps every copy; the copy holds
+// the books, so only its owner reads it; and a stopped store is left without log files beside
+// it (a read-only connection would leave them, owned by whoever ran the backup).
 TEST_F(BackupFiles, FolderTargetGetsNamedOwnerOnlyFile) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("yedek"));
     const QString written = BackupDatabase(db_path(), m_dir.filePath("yedek"));
     EXPECT_EQ(QFileInfo(written).absolutePath(), m_dir.filePath("yedek"));
     EXPECT_TRUE(QFileInfo(written).fileName().startsWith("velor-"));
-    EXPECT_EQ(setting(written), "found");
+    EXPECT_EQ(entries(m_dir.filePath("yedek")), QStringList{QFileInfo(written).fileName()});
+    EXPECT_EQ(entries(m_dir.path()), (QStringList{"velor.db", "yedek"}));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(QDir(m_dir.filePath("yedek")).entryList(QDir::Files),
-              QStringList{QFileInfo(written).fileName()});
+    EXPECT_EQ(latestVersion(written), "9.9.9");
 }
 
 // An older backup of the same name is replaced by the new copy, not appended to or kept.
@@ -197,7 +208,7 @@ TEST_F(BackupFiles, ExistingBackupIsReplaced) {
         old.write("an older copy");
     }
     EXPECT_EQ(BackupDatabase(db_path(), target), target);
-    EXPECT_EQ(setting(target), "found");
+    EXPECT_EQ(latestVersion(target), "9.9.9");
 }
 
 // Refusals leave the folder as it was: no store made at a mistyped path, no partial copy, and
@@ -214,13 +225,12 @@ TEST_F(BackupFiles, RefusalsChangeNothing) {
         {"target through another path", db_path(), m_dir.path() + "/./velor.db"},
         {"target folder missing", db_path(), m_dir.filePath("missing/copy.db")},
     };
-    const QStringList before =
-        QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before = entries(m_dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THROW(BackupDatabase(c.db, c.target), DatabaseError);
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-        EXPECT_EQ(setting(db_path()), "found");
+        EXPECT_EQ(entries(m_dir.path()), before);
+        EXPECT_EQ(latestVersion(db_path()), "9.9.9");
     }
 }
 
