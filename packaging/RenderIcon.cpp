@@ -4,7 +4,6 @@
 //   velor-render-icon ICON.svg OUTDIR SIZE...   -> OUTDIR/<SIZE>x<SIZE>/apps/velor.png
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -12,8 +11,10 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Paths only, no text: painting into an image needs no application object or display.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     if (args.size() < 4) {
         std::fprintf(stderr, "usage: velor-render-icon ICON.svg OUTDIR SIZE...\n");
         return 2;
