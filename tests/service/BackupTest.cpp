@@ -19,7 +19,7 @@ namespace velor::service::test {
 namespace {
 
 // Every card's stored totals, one line per card, in a fixed order.
-QStringList StoredTotals(Database& db) {
+std::string StoredTotals(Database& db) {
     QStringList out;
     Statement st = db.prepare("SELECT 'cari ' || id || ' ' || borc || ' ' || alacak FROM cari_card "
                               "UNION ALL SELECT 'kasa ' || id || ' ' || gelir || ' ' || gider "
@@ -27,7 +27,7 @@ QStringList StoredTotals(Database& db) {
                               "' ' || gider FROM banka_card ORDER BY 1");
     while (st.next())
         out << st.text(0);
-    return out;
+    return out.join(u'\n').toStdString();
 }
 
 std::int64_t Count(Database& db, const char* sql) {
@@ -116,12 +116,12 @@ protected:
         {
             Statement check = db.prepare("PRAGMA integrity_check");
             ASSERT_TRUE(check.next());
-            EXPECT_EQ(check.text(0), "ok");
+            EXPECT_EQ(check.text(0).toStdString(), "ok");
         }
         const std::int64_t moves = Count(db, "SELECT COUNT(*) FROM movement");
         EXPECT_GT(moves, m_before);
         EXPECT_LT(moves, after);
-        const QStringList stored = StoredTotals(db);
+        const std::string stored = StoredTotals(db);
         {
             Transaction tx(db);
             RecomputeTotals(db, m_company);
@@ -171,14 +171,18 @@ protected:
         db.exec("INSERT INTO setting (key, value) VALUES ('latest_version', '9.9.9')");
     }
     QString db_path() const { return m_dir.filePath("velor.db"); }
-    QStringList entries(const QString& folder) const {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    // The folder's names, joined so that a failure shows them readably.
+    static std::string entries(const QString& folder) {
+        return QDir(folder)
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+            .join(u' ')
+            .toStdString();
     }
     // The value written in SetUp, read back from a store or a copy of it.
-    static QString latestVersion(const QString& path) {
+    static std::string latestVersion(const QString& path) {
         Database db(path);
         Statement st = db.prepare("SELECT value FROM setting WHERE key = 'latest_version'");
-        return st.next() ? st.text(0) : QString();
+        return st.next() ? st.text(0).toStdString() : std::string();
     }
     QTemporaryDir m_dir;
 };
@@ -191,8 +195,8 @@ TEST_F(BackupFiles, FolderTargetGetsNamedOwnerOnlyFile) {
     const QString written = BackupDatabase(db_path(), m_dir.filePath("yedek"));
     EXPECT_EQ(QFileInfo(written).absolutePath(), m_dir.filePath("yedek"));
     EXPECT_TRUE(QFileInfo(written).fileName().startsWith("velor-"));
-    EXPECT_EQ(entries(m_dir.filePath("yedek")), QStringList{QFileInfo(written).fileName()});
-    EXPECT_EQ(entries(m_dir.path()), (QStringList{"velor.db", "yedek"}));
+    EXPECT_EQ(entries(m_dir.filePath("yedek")), QFileInfo(written).fileName().toStdString());
+    EXPECT_EQ(entries(m_dir.path()), "velor.db yedek");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -225,7 +229,7 @@ TEST_F(BackupFiles, RefusalsChangeNothing) {
         {"target through another path", db_path(), m_dir.path() + "/./velor.db"},
         {"target folder missing", db_path(), m_dir.filePath("missing/copy.db")},
     };
-    const QStringList before = entries(m_dir.path());
+    const std::string before = entries(m_dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THROW(BackupDatabase(c.db, c.target), DatabaseError);
