@@ -26,7 +26,7 @@ using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
     throw DatabaseError(message.toStdString());
 }
 
-Connection open(const QString& path, int flags) {
+Connection openConnection(const QString& path, int flags) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
                                    flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -110,8 +110,8 @@ public:
     ~PartialFile() {
         if (m_path.isEmpty())
             return;
-        QFile::remove(m_path);
-        QFile::remove(m_path + QStringLiteral("-journal"));
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(m_path + QLatin1String(suffix));
     }
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
@@ -142,9 +142,9 @@ QString BackupDatabase(const QString& dbPath, const QString& target) {
     PartialFile partial(finalPath);
     // Without CREATE, so a mistyped path makes no store. Not read-only: a read-only connection
     // cannot tidy the write-ahead log away when it is the store's last one.
-    const Connection source = open(dbPath, SQLITE_OPEN_READWRITE);
+    const Connection source = openConnection(dbPath, SQLITE_OPEN_READWRITE);
     {
-        const Connection dest = open(partial.path(), SQLITE_OPEN_READWRITE);
+        const Connection dest = openConnection(partial.path(), SQLITE_OPEN_READWRITE);
         copyStore(source.get(), dest.get());
         // One file to keep and move about, without a write-ahead log beside it.
         exec(dest.get(), "PRAGMA journal_mode = DELETE", QStringLiteral("cannot finish the copy"));
