@@ -371,19 +371,19 @@ bool Tfrm_VAktar::eventFilter(QObject* watched, QEvent* event) {
             return true;
         if (step() == PasswordStep)
             updateCapsLock();
-        if (type == QEvent::KeyPress && windowKey(static_cast<QKeyEvent*>(event)))
+        if (type == QEvent::KeyPress && windowKey(watched, static_cast<QKeyEvent*>(event)))
             return true;
     }
     return ShellDialog::eventFilter(watched, event);
 }
 
 // The window's keys, before its controls see them.
-bool Tfrm_VAktar::windowKey(QKeyEvent* event) {
+bool Tfrm_VAktar::windowKey(QObject* receiver, QKeyEvent* event) {
     const int key = event->key();
     switch (step()) {
     case PasswordStep:
         if (isCtrl(event, Qt::Key_L) ||
-            ((key == Qt::Key_Return || key == Qt::Key_Enter) && Edit1->hasFocus())) {
+            ((key == Qt::Key_Return || key == Qt::Key_Enter) && receiver == Edit1)) {
             IleriClick();
             return true;
         }

@@ -97,7 +97,7 @@ private:
     QWidget* buildOptionsStep();
     QWidget* buildProgressStep();
     void showStep(Step step);
-    bool windowKey(QKeyEvent* event);
+    bool windowKey(QObject* receiver, QKeyEvent* event);
     void updateCapsLock();
     void acceptFiles(bool accept);
     bool isProgramFile(const QString& path) const;

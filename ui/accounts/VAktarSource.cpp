@@ -73,34 +73,44 @@ QString columnText(sqlite3_stmt* st, int column) {
 
 } // namespace
 
-QString FindPathNoCase(const QString& base, const QString& relative) {
-    QString path = base;
-    if (!QFileInfo(path).isDir())
-        return {};
-    for (const QString& name : relative.split(u'/', Qt::SkipEmptyParts)) {
-        const QDir dir(path);
-        if (name == u"." || name == u"..") {
-            path = QDir::cleanPath(dir.filePath(name));
-            continue;
-        }
-        if (QFileInfo::exists(dir.filePath(name))) {
-            path = dir.filePath(name);
-            continue;
-        }
-        QString found;
-        const QStringList entries =
-            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& entry : entries) {
-            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-                found = entry;
-                break;
-            }
-        }
-        if (found.isEmpty())
-            return {};
-        path = dir.filePath(found);
+namespace {
+
+// Every entry of `dir` that a Windows name matches; the exact spelling first.
+QStringList matchingEntries(const QDir& dir, const QString& name) {
+    QStringList found;
+    if (QFileInfo::exists(dir.filePath(name)))
+        found << name;
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0)
+            found << entry;
+    return found;
+}
+
+// A copy made on this system may hold names that Windows would take for one ("Data" and
+// "data"): each of them is tried.
+QString findParts(const QString& path, const QStringList& parts, qsizetype next) {
+    if (next == parts.size())
+        return path;
+    const QString& name = parts[next];
+    const QDir dir(path);
+    if (name == u"." || name == u"..")
+        return findParts(QDir::cleanPath(dir.filePath(name)), parts, next + 1);
+    for (const QString& entry : matchingEntries(dir, name)) {
+        const QString found = findParts(dir.filePath(entry), parts, next + 1);
+        if (!found.isEmpty())
+            return found;
     }
-    return path;
+    return {};
+}
+
+} // namespace
+
+QString FindPathNoCase(const QString& base, const QString& relative) {
+    if (!QFileInfo(base).isDir())
+        return {};
+    return findParts(base, relative.split(u'/', Qt::SkipEmptyParts), 0);
 }
 
 QString ShellLinkTarget(const QString& linkFile) {

@@ -44,7 +44,8 @@ void writeDatabase(const QString& path, const QStringList& statements) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    for (const QString& sql : statements) {
+    // One transaction: a commit per statement would make the larger files slow to write.
+    for (const QString& sql : QStringList{"BEGIN"} + statements + QStringList{"COMMIT"}) {
         char* error = nullptr;
         EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
             << (error ? error : "") << " in " << sql.toStdString();
@@ -124,7 +125,7 @@ QByteArray shellLink(const QByteArray& target) {
     u32(link, 0);                      // file size
     u32(link, 0);                      // icon
     u32(link, 1);                      // show normal
-    link.append(QByteArray(10, '\0')); // hot key, reserved
+    link.append(QByteArray(12, '\0')); // hot key, reserved
 
     QByteArray volume;
     u32(volume, 17);
@@ -281,6 +282,8 @@ protected:
         m_wizard->setModal(false);
         m_wizard->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_wizard));
+        // The offscreen platform activates no window by itself.
+        QApplication::setActiveWindow(m_wizard);
         return *m_wizard;
     }
     // The wizard past its password step.
@@ -349,13 +352,14 @@ TEST_F(VAktarTest, PasswordStepAndItsKeys) {
         EXPECT_EQ(w.step(), Tfrm_VAktar::PasswordStep);
         EXPECT_EQ(w.Edit1->text(), QString::fromUtf8(c.left));
         EXPECT_EQ(w.Edit1->selectedText(), QString::fromUtf8(c.left));
+        EXPECT_EQ(w.focusWidget(), w.Edit1);
     }
 
     w.Edit1->setText(QStringLiteral(" ") + DemoPassword);
     QTest::keyClick(w.Edit1, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(w.step(), Tfrm_VAktar::SourceStep);
     EXPECT_TRUE(w.acceptDrops());
-    EXPECT_TRUE(w.GozatButton->hasFocus());
+    EXPECT_EQ(w.focusWidget(), w.GozatButton);
 
     QTest::keyClick(w.GozatButton, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible()) << "Esc closes only the first step";
@@ -443,7 +447,7 @@ TEST_F(VAktarTest, OptionsViewAndItsRefusals) {
     EXPECT_EQ(w.ComboBox2->currentIndex(), 0);
     EXPECT_TRUE(w.optionsShown());
     EXPECT_FALSE(w.SecenekButton->isVisible());
-    EXPECT_TRUE(w.ComboBox1->hasFocus());
+    EXPECT_EQ(w.focusWidget(), w.ComboBox1);
 
     EXPECT_EQ(w.ComboBox3->currentIndex(), 0);
     QStringList categories;
@@ -463,7 +467,7 @@ TEST_F(VAktarTest, OptionsViewAndItsRefusals) {
         answerer.then(Tfrm_Msg::Tamam);
         QTest::keyClick(w.SimdiAktarButton, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(answerer.titles, QStringList{QString::fromUtf8(title)});
-        EXPECT_TRUE(focus->hasFocus() || focus->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(w.focusWidget() == focus || focus->isAncestorOf(w.focusWidget()));
         EXPECT_EQ(w.step(), Tfrm_VAktar::OptionsStep);
     };
     refused("Firma Seç", w.ComboBox1);
@@ -564,7 +568,7 @@ TEST_F(VAktarTest, OneSourceOneTargetGoStraightToTheReadyView) {
     EXPECT_EQ(w.ComboBox5->currentText(), QStringLiteral("USD"));
     EXPECT_FALSE(w.optionsShown());
     EXPECT_TRUE(w.SecenekButton->isVisible());
-    EXPECT_TRUE(w.SimdiAktarButton->hasFocus());
+    EXPECT_EQ(w.focusWidget(), w.SimdiAktarButton);
     w.SecenekButton->click();
     EXPECT_TRUE(w.optionsShown());
     w.SecenekButton->click();
