@@ -578,7 +578,8 @@ TEST_F(VAktarTest, OneSourceOneTargetGoStraightToTheReadyView) {
 // Guards the request: the parts in their order with the chosen options (clearing first sends
 // truncate 1 and the group's number, the currency cut to three letters in upper case), the
 // upload copy as a gzip member naming the company file and its modification time, the gauge
-// following the upload to its end; a reply other than "OK" returns to the options intact.
+// following the upload to its end, no closing meanwhile; a reply other than "OK" returns to
+// the options intact.
 TEST_F(VAktarTest, UploadRequestAndItsCopy) {
     writeOldProgram(m_old, {{1, "2023", "TL", "ALFA", {"A"}}, {2, "2024", "EUR", "BETA", {"B"}}});
     // Large enough for several progress reports.
@@ -616,6 +617,21 @@ TEST_F(VAktarTest, UploadRequestAndItsCopy) {
         bool ok;
     };
     MsgAnswerer answerer;
+    // While the upload runs, every way of closing is refused.
+    int closeAttempts = 0;
+    bool closedWhileBusy = false;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!w.isBusy())
+            return;
+        ++closeAttempts;
+        w.close();
+        w.reject();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        closedWhileBusy = closedWhileBusy || !w.isVisible();
+    });
+    closer.start();
     for (const Case& c : {Case{"HATA", 200, false}, Case{"", 500, false}, Case{"OK", 200, true}}) {
         SCOPED_TRACE(c.reply + " " + std::to_string(c.status));
         capture.answer(c.reply, c.status);
@@ -679,6 +695,10 @@ TEST_F(VAktarTest, UploadRequestAndItsCopy) {
     inflated.resize(qsizetype(zs.total_out));
     inflateEnd(&zs);
     EXPECT_EQ(inflated, readFile(source));
+
+    closer.stop();
+    EXPECT_GT(closeAttempts, 0);
+    EXPECT_FALSE(closedWhileBusy);
 
     // The gauge followed the whole request body to its end.
     EXPECT_GT(w.Gauge->maximum(), gz.size());
