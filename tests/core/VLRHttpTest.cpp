@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -272,6 +273,50 @@ TEST_F(TransportTest, ExecuteRunsTheTransferOnTheCallingThread) {
     EXPECT_TRUE(worker.Success());
     EXPECT_EQ(worker.Reply(), "OK");
     EXPECT_EQ(m_server.last().body, "islem=a.b&sess_id=z");
+}
+
+// Guards the multipart upload: the client settings go with it, progress is reported, a report
+// asking to stop cancels it, and an HTTP error or plain http to another host is a failure.
+TEST_F(TransportTest, FormUploadReportsProgressAndFails) {
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(QByteArray(256 * 1024, 'v'));
+    file.close();
+    velor::core::FormUpload upload;
+    upload.Url = m_server.url();
+    upload.AppVersion = QStringLiteral("9.8.7");
+    upload.MacID = QStringLiteral("0A:1B:2C:3D:4E:5F");
+    upload.Parts = {{"islem", "firma.aktar", {}, {}},
+                    {"firma", {}, file.fileName(), "multipart/form-data"}};
+    qint64 lastTotal = 0;
+    qint64 lastSent = 0;
+    upload.OnProgress = [&](qint64 total, qint64 sent) {
+        lastTotal = total;
+        lastSent = sent;
+        return true;
+    };
+    ASSERT_TRUE(upload.Execute()) << upload.Reply().toStdString();
+    EXPECT_EQ(upload.Reply(), "OK");
+    EXPECT_EQ(m_server.last().userAgent, "Velor-win AppVer=9.8.7 MacID=0A:1B:2C:3D:4E:5F");
+    EXPECT_GT(lastTotal, 256 * 1024);
+    EXPECT_EQ(lastSent, lastTotal);
+
+    const std::size_t requests = m_server.requests().size();
+    upload.OnProgress = [](qint64, qint64) {
+        return false;
+    };
+    EXPECT_FALSE(upload.Execute());
+    EXPECT_TRUE(upload.Reply().startsWith(QStringLiteral("CURL Perform Hatası: ")));
+
+    upload.OnProgress = {};
+    upload.Url = m_server.url("/fail");
+    EXPECT_FALSE(upload.Execute());
+    EXPECT_TRUE(upload.Reply().startsWith(QStringLiteral("HTTP Hata Kodu: 500")));
+    upload.Url = QStringLiteral("http://example.com/api");
+    EXPECT_FALSE(upload.Execute());
+    EXPECT_TRUE(upload.Reply().startsWith(QStringLiteral("İşlem Sırasında Hata: ")));
+    EXPECT_EQ(m_server.requests().size(), requests) << "neither a cancelled nor a refused upload "
+                                                       "reaches the service";
 }
 
 } // namespace
