@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X server with a fresh settings folder (so it runs its
 # embedded service on a new demo database), signs in with the demo account by typing into the
-# window, waits for the company to open and saves a screenshot.
+# window, waits for the company to open and saves a capture of the window, which must show no
+# black box where content belongs.
 # Usage: sign-in.sh <velor> <xwd_to_png> <out.png>
 set -euo pipefail
 
@@ -14,19 +15,43 @@ if [ "${1:-}" = "--inside" ]; then
         cat "$work/velor.log" >&2 || true
         exit 1
     }
+    # Polls a command every 0.2 s until it succeeds; fails after the given seconds.
+    wait_for() {
+        local seconds=$1 end
+        shift
+        end=$((SECONDS + seconds))
+        until "$@"; do
+            [ "$SECONDS" -lt "$end" ] || return 1
+            kill -0 "$pid" 2>/dev/null || fail "the program ended early"
+            sleep 0.2
+        done
+    }
+    has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+    # Captures the window by its id: a capture of the root window shows a frameless window
+    # black when no compositor runs.
+    capture() { xwd -id "$win" -silent >"$work/$1.xwd"; }
+    # Two captures in a row alike: the loading picture has stopped turning, the lists are drawn.
+    settled() {
+        capture next || return 1
+        if [ -f "$work/last.xwd" ] && cmp -s "$work/last.xwd" "$work/next.xwd"; then
+            return 0
+        fi
+        mv "$work/next.xwd" "$work/last.xwd"
+        return 1
+    }
+
     "$velor" >"$work/velor.log" 2>&1 &
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-    win=$(timeout 30 xdotool search --sync --name '^Velor Hesap Takip$' | head -n1) ||
-        fail "the sign-in window did not appear within 30 s"
+    win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velor Hesap Takip$' |
+        head -n1) || fail "the sign-in window did not appear within 30 s"
     echo "e2e: sign-in window $win"
-    sleep 2
-    kill -0 "$pid" 2>/dev/null || fail "the program ended early"
-    # The address field has the focus on a first start; Enter moves on to the password.
+    # The address field has the focus on a first start; Enter moves on to the password. Keys
+    # queue in order, so the password needs no pause after the Enter.
+    wait_for 15 has_focus "$win" || fail "the sign-in window did not take the keyboard"
     xdotool type --delay 40 "demo@velor.test"
     xdotool key Return
-    sleep 0.5
     xdotool type --delay 40 "demo1234"
     xdotool key Return
 
@@ -34,11 +59,10 @@ if [ "${1:-}" = "--inside" ]; then
     timeout 40 xdotool search --sync --name 'Velor Hesap Takip - DEMO' >/dev/null ||
         fail "the demo company did not open within 40 s"
     echo "e2e: the demo company is open"
-    sleep 2
-    xwd -root -silent >"$work/screen.xwd" || fail "xwd could not take the screenshot"
-    "$topng" "$work/screen.xwd" "$out" || fail "the screenshot could not be converted"
-    [ -s "$out" ] || fail "empty screenshot"
-    echo "e2e: screenshot $out"
+    wait_for 30 settled || fail "the window kept changing for 30 s"
+    "$topng" --no-black-box "$work/next.xwd" "$out" ||
+        fail "the capture $out is broken or shows a black box"
+    echo "e2e: capture $out"
     exit 0
 fi
 
