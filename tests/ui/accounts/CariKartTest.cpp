@@ -80,6 +80,7 @@ TEST_F(CariKartTest, RefusedOpeningBalanceSendsNothing) {
     ASSERT_TRUE(Drive(
         m_window, [&] { m_window->OpenNewCard(); },
         [&] {
+            m_window->ComboBox2->setEditText(QStringLiteral("TL"));
             m_window->Edit3->setText(QStringLiteral("VAZGEÇ"));
             m_window->CurrencyEdit2->setValue(*Amount::parse("10"));
             m_dm->LastRequestTime = QDateTime();
@@ -87,6 +88,7 @@ TEST_F(CariKartTest, RefusedOpeningBalanceSendsNothing) {
             EXPECT_TRUE(m_window->isVisible());
             EXPECT_FALSE(m_dm->LastRequestTime.isValid());
         }));
+    EXPECT_EQ(m_msgs.titles(), QStringList{QStringLiteral("Borç Eklenecek")});
     EXPECT_EQ(m_dm->T_CariKart.totalCount(), before);
 }
 
