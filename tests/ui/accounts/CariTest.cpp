@@ -118,6 +118,7 @@ TEST_F(CariTest, DetailedBalanceSearch) {
                                              QString::number(expected.size()) +
                                              QStringLiteral(" Kayıt Bulundu"));
         EXPECT_EQ(f.SearchCriteria[velor::accounts::SlotTaraf], QStringLiteral("3"));
+        EXPECT_EQ(answers.answered(), 1);
         EXPECT_EQ(answers.unexpected, 0);
     }
     f.CK_DButton2->click();
@@ -143,6 +144,7 @@ TEST_F(CariTest, HiddenPassiveCardsStillFoundByDetailedSearch) {
         w->Button1->click();
     });
     f.OpenCardSearch();
+    EXPECT_EQ(answers.answered(), 1);
     EXPECT_EQ(titles(m_dm->T_CariKart), QStringList{QStringLiteral("PASİF MÜŞTERİ")});
     // Turning the setting off in "Genel Ayarlar" shows them in the quick list again.
     f.EndCardSearch();

@@ -586,6 +586,7 @@ TEST_F(MainPanelTest, ModalWindowsDimTheMainWindow) {
         ModalAnswerer::click(QStringLiteral("&Hayır"))(modal);
     });
     m_main->KapatButton->click();
+    EXPECT_EQ(answerer.answered(), 1);
     EXPECT_TRUE(dimmed);
 }
 
