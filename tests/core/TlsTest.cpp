@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <thread>
