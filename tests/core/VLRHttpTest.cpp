@@ -1,5 +1,6 @@
 #include "core/VLRHttp.h"
 #include "core/Session.h"
+#include "support/Wait.h"
 #include "tests/core/CaptureServer.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,6 @@ std::string gzipped(const std::string& text) {
     return out;
 }
 
-// Waits, processing events, until cond holds or the time is up.
-template <typename Cond> bool waitUntil(Cond cond, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return cond();
-}
-
 class TransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,7 +59,7 @@ protected:
                                    m_server.record(req);
                                    res.set_content("final", "text/plain");
                                });
-        m_server.start();
+        ASSERT_TRUE(m_server.start());
         qunsetenv("VELOR_SERVICE_CA");
         useUrl(m_server.url());
         m_session.AppVersion = QStringLiteral("9.8.7");
@@ -75,7 +67,7 @@ protected:
     }
     void TearDown() override {
         qunsetenv("VELOR_SERVICE_URL");
-        EXPECT_TRUE(waitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 5000));
+        EXPECT_TRUE(velor::test::WaitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 5000));
     }
 
     static void useUrl(const QString& url) { qputenv("VELOR_SERVICE_URL", url.toUtf8()); }
@@ -139,7 +131,7 @@ TEST_F(TransportTest, HttpErrorStatusesGiveTheirFailureText) {
 // Guards against a refused connection being reported as anything but a transfer failure.
 TEST_F(TransportTest, RefusedConnectionIsATransferFailure) {
     CaptureServer gone;
-    gone.start();
+    ASSERT_TRUE(gone.start());
     const QString url = gone.url();
     gone.stop();
     useUrl(url);
@@ -185,7 +177,7 @@ TEST_F(TransportTest, AbandonedWorkerIsCancelledAndOutlivesItsCaller) {
     session.reset();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(waitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 4000));
+    EXPECT_TRUE(velor::test::WaitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 4000));
     EXPECT_LT(clock.elapsed(), 4000);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/accounts/CariDetay.h"
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/SettingsFile.h"
 #include "data/DataModule.h"
@@ -350,7 +351,7 @@ void Tfrm_CariDetay::prepareNew(bool copy) {
     pendingNote().clear();
     SetNoteMark(false);
     setBusy(false);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = velor::core::Now();
     DateTimeEdit1->setDate(now.date());
     DateTimeEdit2->setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     startCodeSuggestion(Edit1, QStringLiteral("İşlem No Alınıyor..."),
@@ -399,7 +400,7 @@ void Tfrm_CariDetay::OpenMovementCopy() {
     CurrencyEdit2->setValue(quantity > Amount() ? t.amount(r, C::BFIYAT) : Amount());
     CurrencyEdit3->setValue(t.amount(r, debitKind() ? C::BORC : C::ALACAK));
     m_coupling = true;
-    DateTimeEdit3->setDate(QDate::currentDate());
+    DateTimeEdit3->setDate(velor::core::Today());
     ComboBox1->setEditText(QStringLiteral("0"));
     m_coupling = false;
     setCentreOver(frm_Main);
@@ -536,7 +537,7 @@ void Tfrm_CariDetay::daysChanged() {
     bool ok = false;
     const int days = ComboBox1->currentText().trimmed().left(5).toInt(&ok);
     if (ok)
-        DateTimeEdit3->setDate(QDate::currentDate().addDays(days));
+        DateTimeEdit3->setDate(velor::core::Today().addDays(days));
     else
         DateTimeEdit3->clearValue();
     m_coupling = false;
@@ -548,7 +549,7 @@ void Tfrm_CariDetay::dueDateChanged() {
     m_coupling = true;
     const QString text = DateTimeEdit3->maskedText();
     ComboBox1->setEditText(IsValidDateText(text)
-                               ? QString::number(QDate::currentDate().daysTo(DateTimeEdit3->date()))
+                               ? QString::number(velor::core::Today().daysTo(DateTimeEdit3->date()))
                                : QString());
     m_coupling = false;
 }

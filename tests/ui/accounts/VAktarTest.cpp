@@ -334,7 +334,7 @@ TEST_F(VAktarTest, PasswordStepAndItsKeys) {
     Tfrm_VAktar& w = wizard();
     EXPECT_EQ(w.step(), Tfrm_VAktar::PasswordStep);
     EXPECT_FALSE(w.acceptDrops());
-    MsgAnswerer answerer;
+    ModalAnswerer answerer{ModalAnswerer::Scope::MessageBoxes};
     struct Case {
         const char* typed;
         const char* title;
@@ -343,12 +343,12 @@ TEST_F(VAktarTest, PasswordStepAndItsKeys) {
     for (const Case& c :
          {Case{"   ", "Şifre Yok", ""}, Case{" yanlis1 ", "Şifre Yanlış !", "yanlis1"}}) {
         SCOPED_TRACE(c.title);
-        answerer.titles.clear();
+        answerer.seen.clear();
         answerer.then(Tfrm_Msg::Tamam);
         w.Edit1->setText(QString::fromUtf8(c.typed));
         w.Edit1->setFocus();
         QTest::keyClick(w.Edit1, Qt::Key_Return);
-        EXPECT_EQ(answerer.titles, QStringList{QString::fromUtf8(c.title)});
+        EXPECT_EQ(answerer.titles(), QStringList{QString::fromUtf8(c.title)});
         EXPECT_EQ(w.step(), Tfrm_VAktar::PasswordStep);
         EXPECT_EQ(w.Edit1->text(), QString::fromUtf8(c.left));
         EXPECT_EQ(w.Edit1->selectedText(), QString::fromUtf8(c.left));
@@ -398,13 +398,13 @@ TEST_F(VAktarTest, SourceStepRefusals) {
         {{broken + QStringLiteral("/Tafral.exe")}, "Seçilen Dosya Yanlış !"},
         {{empty + QStringLiteral("/Tafral.exe")}, "Firma Bulunamadı"},
     };
-    MsgAnswerer answerer;
+    ModalAnswerer answerer{ModalAnswerer::Scope::MessageBoxes};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        answerer.titles.clear();
+        answerer.seen.clear();
         answerer.then(Tfrm_Msg::Tamam);
         drop(w, c.dropped);
-        EXPECT_EQ(answerer.titles, QStringList{QString::fromUtf8(c.title)});
+        EXPECT_EQ(answerer.titles(), QStringList{QString::fromUtf8(c.title)});
         EXPECT_EQ(w.step(), Tfrm_VAktar::SourceStep);
         EXPECT_TRUE(w.acceptDrops());
         EXPECT_TRUE(w.ProgramPath().isEmpty());
@@ -461,12 +461,12 @@ TEST_F(VAktarTest, OptionsViewAndItsRefusals) {
     w.ComboBox3->setCurrentIndex(0);
     EXPECT_EQ(items(w.ComboBox4), categories);
 
-    MsgAnswerer answerer;
+    ModalAnswerer answerer{ModalAnswerer::Scope::MessageBoxes};
     const auto refused = [&](const char* title, QWidget* focus) {
-        answerer.titles.clear();
+        answerer.seen.clear();
         answerer.then(Tfrm_Msg::Tamam);
         QTest::keyClick(w.SimdiAktarButton, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_EQ(answerer.titles, QStringList{QString::fromUtf8(title)});
+        EXPECT_EQ(answerer.titles(), QStringList{QString::fromUtf8(title)});
         EXPECT_TRUE(w.focusWidget() == focus || focus->isAncestorOf(w.focusWidget()));
         EXPECT_EQ(w.step(), Tfrm_VAktar::OptionsStep);
     };
@@ -483,10 +483,10 @@ TEST_F(VAktarTest, OptionsViewAndItsRefusals) {
     EXPECT_TRUE(w.ComboBox5->currentText().isEmpty());
     w.ComboBox1->setCurrentIndex(1);
     EXPECT_EQ(w.ComboBox5->currentText(), QStringLiteral("TL"));
-    answerer.titles.clear();
+    answerer.seen.clear();
     answerer.then(Tfrm_Msg::Hayir);
     w.SimdiAktarClick();
-    EXPECT_EQ(answerer.titles, QStringList{QStringLiteral("Aktarım başlatılacak")});
+    EXPECT_EQ(answerer.titles(), QStringList{QStringLiteral("Aktarım başlatılacak")});
     EXPECT_EQ(w.step(), Tfrm_VAktar::OptionsStep);
     EXPECT_FALSE(QFile::exists(w.UploadCopyPath()));
 
@@ -503,10 +503,10 @@ TEST_F(VAktarTest, NoCompanyFileNoTransfer) {
     Tfrm_VAktar& w = atSourceStep();
     ASSERT_TRUE(w.ReadProgram(exe()));
     EXPECT_EQ(items(w.ComboBox1), QStringList{Placeholder});
-    MsgAnswerer answerer;
+    ModalAnswerer answerer{ModalAnswerer::Scope::MessageBoxes};
     answerer.then(Tfrm_Msg::Tamam);
     w.SimdiAktarClick();
-    EXPECT_EQ(answerer.titles, QStringList{QStringLiteral("Firma Seç")});
+    EXPECT_EQ(answerer.titles(), QStringList{QStringLiteral("Firma Seç")});
     EXPECT_EQ(w.step(), Tfrm_VAktar::OptionsStep);
     EXPECT_TRUE(w.optionsShown());
 }
@@ -616,7 +616,7 @@ TEST_F(VAktarTest, UploadRequestAndItsCopy) {
         int status;
         bool ok;
     };
-    MsgAnswerer answerer;
+    ModalAnswerer answerer{ModalAnswerer::Scope::MessageBoxes};
     // While the upload runs, every way of closing is refused.
     int closeAttempts = 0;
     bool closedWhileBusy = false;
@@ -635,14 +635,14 @@ TEST_F(VAktarTest, UploadRequestAndItsCopy) {
     for (const Case& c : {Case{"HATA", 200, false}, Case{"", 500, false}, Case{"OK", 200, true}}) {
         SCOPED_TRACE(c.reply + " " + std::to_string(c.status));
         capture.answer(c.reply, c.status);
-        answerer.titles.clear();
+        answerer.seen.clear();
         answerer.then(Tfrm_Msg::Evet);
         if (!c.ok)
             answerer.then(Tfrm_Msg::Tamam);
         w.SimdiAktarClick();
         EXPECT_FALSE(w.isBusy());
         if (!c.ok) {
-            EXPECT_EQ(answerer.titles,
+            EXPECT_EQ(answerer.titles(),
                       (QStringList{"Aktarım başlatılacak", "Dosya Gönderilemedi"}));
             EXPECT_EQ(w.step(), Tfrm_VAktar::OptionsStep);
             EXPECT_EQ(w.ComboBox1->currentIndex(), 2);
@@ -650,7 +650,7 @@ TEST_F(VAktarTest, UploadRequestAndItsCopy) {
             EXPECT_EQ(w.ComboBox4->currentIndex(), 2);
             continue;
         }
-        EXPECT_EQ(answerer.titles, QStringList{"Aktarım başlatılacak"});
+        EXPECT_EQ(answerer.titles(), QStringList{"Aktarım başlatılacak"});
         EXPECT_EQ(w.step(), Tfrm_VAktar::ProgressStep);
         EXPECT_EQ(w.StatusLabel->text(), QStringLiteral("Aktarım işlemi başarıyla tamamlandı"));
         EXPECT_TRUE(w.TamamButton->isVisible());
@@ -737,7 +737,7 @@ TEST_F(VAktarTest, TransferFromTheMenuReopensTheTargetWithItsAccounts) {
     ASSERT_TRUE(entry->isEnabled());
 
     // The wizard runs its own modal loop: it is driven from a timer inside that loop.
-    MsgAnswerer answerer;
+    ModalAnswerer answerer{ModalAnswerer::Scope::MessageBoxes};
     answerer.then(Tfrm_Msg::Evet);
     bool drove = false;
     bool reachedEnd = false;
@@ -769,7 +769,7 @@ TEST_F(VAktarTest, TransferFromTheMenuReopensTheTargetWithItsAccounts) {
     entry->trigger();
     ASSERT_TRUE(drove);
     ASSERT_TRUE(reachedEnd);
-    EXPECT_EQ(answerer.titles, QStringList{QStringLiteral("Aktarım başlatılacak")});
+    EXPECT_EQ(answerer.titles(), QStringList{QStringLiteral("Aktarım başlatılacak")});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->CompanyID == target; }, 10000));
     EXPECT_EQ(cardTitles(), (QStringList{"AHMET YILMAZ", "ZEYNEP", "ŞİRKET A.Ş."}));
