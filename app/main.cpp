@@ -4,6 +4,7 @@
 #include "core/VLRHttp.h"
 #include "data/DataModule.h"
 #include "ui/accounts/Cari.h"
+#include "ui/accounts/VAktar.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     Tfrm_Main mainWindow;
     if (mainWindow.startupFailed())
         return 1;
+    RegisterVAktarWindow(&mainWindow);
     TDM dataModule;
     mainWindow.show();
     return QApplication::exec();

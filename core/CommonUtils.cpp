@@ -1,5 +1,7 @@
 #include "core/CommonUtils.h"
 
+#include "core/Clock.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -328,7 +330,7 @@ QString ReminderTypeText(const QString& code) {
 }
 
 std::pair<QDateTime, QDateTime> DateRangePreset(const QString& key) {
-    return DateRangePreset(key, QDate::currentDate());
+    return DateRangePreset(key, velor::core::Today());
 }
 
 std::pair<QDateTime, QDateTime> DateRangePreset(const QString& key, const QDate& today) {

@@ -103,6 +103,61 @@ void check(CURLcode code) {
         throw std::runtime_error(curl_easy_strerror(code));
 }
 
+// The client settings every transfer to the service shares; the caller adds the body, the
+// receiver and the progress callback. Throws on a refused address or a failed option.
+void setClientOptions(CURL* h, const QString& url, const QString& appVersion, const QString& macId,
+                      const QString& caFile, char* errorBuffer) {
+    const QString refusal = ServiceEndpoint::refusalReason(url);
+    if (!refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
+    const QByteArray agent =
+        (QStringLiteral("Velor-win AppVer=") + appVersion + QStringLiteral(" MacID=") + macId)
+            .toUtf8();
+    // A plain-http service on this machine may send us on to https, never the reverse.
+    const char* redirectProtocols = ServiceEndpoint::isLoopbackHttp(url) ? "http,https" : "https";
+    // libcurl copies every string option, so the temporaries may go.
+    check(curl_easy_setopt(h, CURLOPT_URL, url.toUtf8().constData()));
+    check(curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 0L));
+    check(curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData()));
+    check(curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip"));
+    check(curl_easy_setopt(h, CURLOPT_HEADER, 0L));
+    check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
+    check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
+    check(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L));
+    check(curl_easy_setopt(h, CURLOPT_AUTOREFERER, 1L));
+    check(curl_easy_setopt(h, CURLOPT_MAXREDIRS, 25L));
+    check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer));
+    check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"));
+    check(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols));
+    // Worker threads must not use signals; cancelling goes through the progress callback.
+    check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+    check(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
+    const QByteArray ca = caFile.toLocal8Bit();
+    if (!ca.isEmpty())
+        check(curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData()));
+}
+
+// Judges a performed transfer: true with the body as reply on status 200, otherwise false
+// with the failure text.
+bool finishTransfer(CURL* h, CURLcode result, const char* errorBuffer, const QByteArray& body,
+                    QString& reply) {
+    if (result != CURLE_OK) {
+        reply = QStringLiteral("CURL Perform Hatası: ") + transferErrorText(errorBuffer, result);
+        return false;
+    }
+    long status = 0;
+    check(curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status));
+    if (status == 200) {
+        reply = QString::fromUtf8(body);
+        return true;
+    }
+    reply = QStringLiteral("HTTP Hata Kodu: ") + QString::number(status);
+    const QString error = transferErrorText(errorBuffer, result);
+    if (!error.isEmpty())
+        reply += QStringLiteral(" - ") + error;
+    return false;
+}
+
 } // namespace
 
 void CurlRuntime::ensureInitialised() {
@@ -169,68 +224,24 @@ void TVLRHttp::Shared::perform() {
         if (!SessionID.isEmpty())
             body += QStringLiteral("&sess_id=") + SessionID;
 
-        const QString refusal = velor::core::ServiceEndpoint::refusalReason(Url);
-        if (!refusal.isEmpty())
-            throw std::runtime_error(refusal.toStdString());
         if (!Curl)
             throw std::runtime_error("libcurl oturumu açılamadı");
 
         CURL* h = Curl.get();
-        const QByteArray url = Url.toUtf8();
         const QByteArray bytes = body.toUtf8();
-        const QByteArray agent =
-            (QStringLiteral("Velor-win AppVer=") + AppVersion + QStringLiteral(" MacID=") + MacID)
-                .toUtf8();
-        // A plain-http service on this machine may send us on to https, never the reverse.
-        const char* redirectProtocols =
-            velor::core::ServiceEndpoint::isLoopbackHttp(Url) ? "http,https" : "https";
-
         using velor::core::check;
+        velor::core::setClientOptions(h, Url, AppVersion, MacID, CaFile, ErrorBuffer);
         check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Shared::receive));
-        check(curl_easy_setopt(h, CURLOPT_URL, url.constData()));
+        check(curl_easy_setopt(h, CURLOPT_WRITEDATA, this));
         check(curl_easy_setopt(h, CURLOPT_POST, 1L));
         check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bytes.size())));
         check(curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, bytes.constData()));
-        check(curl_easy_setopt(h, CURLOPT_WRITEDATA, this));
-        check(curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 0L));
-        check(curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData()));
-        check(curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip"));
-        check(curl_easy_setopt(h, CURLOPT_HEADER, 0L));
-        check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
-        check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
-        check(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L));
-        check(curl_easy_setopt(h, CURLOPT_AUTOREFERER, 1L));
-        check(curl_easy_setopt(h, CURLOPT_MAXREDIRS, 25L));
-        check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, ErrorBuffer));
-        check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"));
-        check(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols));
-        // Worker threads must not use signals; cancelling goes through the progress callback.
-        check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
-        check(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
         check(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Shared::progress));
         check(curl_easy_setopt(h, CURLOPT_XFERINFODATA, this));
-        const QByteArray caFile = CaFile.toLocal8Bit();
-        if (!caFile.isEmpty())
-            check(curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData()));
 
         ErrorBuffer[0] = '\0';
-        const CURLcode result = curl_easy_perform(h);
-        if (result == CURLE_OK) {
-            long status = 0;
-            check(curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status));
-            if (status == 200) {
-                Reply = QString::fromUtf8(ReplyStream);
-                Success = true;
-            } else {
-                Reply = QStringLiteral("HTTP Hata Kodu: ") + QString::number(status);
-                const QString error = velor::core::transferErrorText(ErrorBuffer, result);
-                if (!error.isEmpty())
-                    Reply += QStringLiteral(" - ") + error;
-            }
-        } else {
-            Reply = QStringLiteral("CURL Perform Hatası: ") +
-                    velor::core::transferErrorText(ErrorBuffer, result);
-        }
+        Success =
+            velor::core::finishTransfer(h, curl_easy_perform(h), ErrorBuffer, ReplyStream, Reply);
     } catch (const std::exception& e) {
         Success = false;
         Reply = QStringLiteral("İşlem Sırasında Hata: ") + QString::fromUtf8(e.what());
@@ -313,3 +324,86 @@ bool TVLRHttp::Success() const {
 QString TVLRHttp::Reply() const {
     return Finished() ? m_shared->Reply : QString();
 }
+
+namespace velor::core {
+
+namespace {
+
+struct MimeDeleter {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+
+struct UploadState {
+    QByteArray reply;
+    std::function<bool(qint64, qint64)>* onProgress = nullptr;
+    std::shared_ptr<RuntimeState> runtime;
+
+    static size_t receive(char* data, size_t size, size_t count, void* self) {
+        try {
+            static_cast<UploadState*>(self)->reply.append(data, qsizetype(size * count));
+            return size * count;
+        } catch (...) {
+            return 0;
+        }
+    }
+
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent) {
+        auto* s = static_cast<UploadState*>(self);
+        if (s->runtime->closing.load())
+            return 1;
+        // No exception may cross libcurl's C frames: a throwing report cancels the transfer.
+        try {
+            return !*s->onProgress || (*s->onProgress)(qint64(total), qint64(sent)) ? 0 : 1;
+        } catch (...) {
+            return 1;
+        }
+    }
+};
+
+} // namespace
+
+bool FormUpload::Execute() {
+    CurlRuntime::ensureInitialised();
+    m_reply.clear();
+    try {
+        const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+        if (!curl)
+            throw std::runtime_error("libcurl oturumu açılamadı");
+        CURL* h = curl.get();
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        setClientOptions(h, Url, AppVersion, MacID, CaFile, errorBuffer);
+
+        const std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(h));
+        if (!mime)
+            throw std::runtime_error("curl_mime_init");
+        for (const FormPart& part : Parts) {
+            curl_mimepart* field = curl_mime_addpart(mime.get());
+            if (!field)
+                throw std::runtime_error("curl_mime_addpart");
+            check(curl_mime_name(field, part.name.constData()));
+            if (part.filePath.isEmpty()) {
+                check(curl_mime_data(field, part.value.constData(), size_t(part.value.size())));
+                continue;
+            }
+            // Sets the part's file name to the file's own name as well.
+            check(curl_mime_filedata(field, part.filePath.toLocal8Bit().constData()));
+            if (!part.contentType.isEmpty())
+                check(curl_mime_type(field, part.contentType.constData()));
+        }
+
+        UploadState state;
+        state.onProgress = &OnProgress;
+        state.runtime = runtimeState();
+        check(curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get()));
+        check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &UploadState::receive));
+        check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &state));
+        check(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &UploadState::progress));
+        check(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state));
+        return finishTransfer(h, curl_easy_perform(h), errorBuffer, state.reply, m_reply);
+    } catch (const std::exception& e) {
+        m_reply = QStringLiteral("İşlem Sırasında Hata: ") + QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+} // namespace velor::core

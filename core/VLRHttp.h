@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velor::core {
 
@@ -14,6 +16,36 @@ public:
     static void ensureInitialised();
     // Workers whose thread has not ended yet, abandoned ones included.
     static int liveWorkers();
+};
+
+// One part of a multipart form: a plain value, or, with a file path, that file's content sent
+// under its own file name.
+struct FormPart {
+    QByteArray name;
+    QByteArray value;
+    QString filePath;
+    QByteArray contentType; // file parts only
+};
+
+// A multipart POST to the service with the client settings of TVLRHttp, performed on the
+// calling thread. OnProgress receives the upload's total and sent bytes while the transfer
+// runs, on the calling thread, and may process events; returning false cancels the transfer.
+class FormUpload final {
+public:
+    QString Url;
+    QString CaFile;
+    QString AppVersion;
+    QString MacID;
+    std::vector<FormPart> Parts;
+    std::function<bool(qint64 total, qint64 sent)> OnProgress;
+
+    // True when the service answered with status 200; Reply() is then its body, otherwise the
+    // failure text.
+    bool Execute();
+    QString Reply() const { return m_reply; }
+
+private:
+    QString m_reply;
 };
 
 } // namespace velor::core

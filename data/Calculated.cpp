@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/Tables.h"
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/MovementSides.h"
 #include "platform/table/NumberFormat.h"
@@ -271,12 +272,12 @@ void attachReminderCalculations(RecordTable& table, const ReminderFields& f) {
             return QStringLiteral("Tamamlandı");
         if (!waiting(row))
             return QString();
-        return DaysLeftText(QDate::currentDate(), row.date(f.vade));
+        return DaysLeftText(velor::core::Today(), row.date(f.vade));
     });
     table.setCalculation(f.xgun, [waiting, f](const RowView& row) -> QVariant {
         if (!waiting(row))
             return {};
-        return int(QDate::currentDate().daysTo(row.date(f.vade)));
+        return int(velor::core::Today().daysTo(row.date(f.vade)));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "service/Dispatcher.h"
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "service/Schema.h"
 #include "service/Sessions.h"
@@ -71,7 +72,7 @@ Response Dispatcher::run(const QByteArray& body) {
     const Operation& op = it->second;
 
     CallContext ctx(*m_db, params, m_secrets);
-    ctx.now = ToUnixSeconds(QDateTime::currentDateTime());
+    ctx.now = ToUnixSeconds(velor::core::Now());
     if (op.access != Access::Anyone) {
         const QByteArray* token = params.find("sess_id");
         const auto session =

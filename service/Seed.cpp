@@ -1,5 +1,6 @@
 #include "service/Seed.h"
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "service/Crypto.h"
 #include "service/Database.h"
@@ -73,8 +74,8 @@ void SeedDemoIfEmpty(Database& db) {
         if (st.next() && st.integer(0) > 0)
             return;
     }
-    const QDate today = QDate::currentDate();
-    const std::int64_t now = ToUnixSeconds(QDateTime::currentDateTime());
+    const QDate today = velor::core::Today();
+    const std::int64_t now = ToUnixSeconds(velor::core::Now());
     const std::int64_t account =
         CreateAccount(db, QString::fromLatin1(DemoEmail),
                       PasswordHash(QString::fromLatin1(DemoPassword)).toLatin1(), true, now);

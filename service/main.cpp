@@ -5,8 +5,10 @@
 //                 [--currency CODE] [--unverified]      (the password is read from stdin)
 //   velor-service verify-account --db FILE --email ADDRESS
 //   velor-service set --db FILE KEY VALUE               (latest_version, update_url, ...)
+//   velor-service backup --db FILE --to FILE|FOLDER      (safe while the service runs)
 
 #include "core/CommonUtils.h"
+#include "service/Backup.h"
 #include "service/Database.h"
 #include "service/Schema.h"
 #include "service/Seed.h"
@@ -105,6 +107,14 @@ int setSetting(const QCommandLineParser& args) {
     return 0;
 }
 
+int backup(const QCommandLineParser& args) {
+    if (!args.isSet("to"))
+        return fail("backup needs --to FILE or FOLDER");
+    const QString written = BackupDatabase(args.value("db"), args.value("to"));
+    std::printf("backup written to %s\n", qPrintable(written));
+    return 0;
+}
+
 int serve(const QCommandLineParser& args) {
     ServerOptions options;
     options.dbPath = args.value("db");
@@ -149,23 +159,36 @@ int serve(const QCommandLineParser& args) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("velor-service");
+    QCoreApplication::setApplicationVersion(VELOR_VERSION);
     QCommandLineParser args;
-    args.setApplicationDescription("Velor Hesap Takip online service");
+    args.setApplicationDescription(
+        "Velor Hesap Takip online service.\n\n"
+        "Commands:\n"
+        "  (none)          serve: --db, --listen, --tls-cert, --tls-key, --key-file, --seed-demo\n"
+        "  add-account     add an account and its first company: --db, --email, --company,\n"
+        "                  --period, --currency, --unverified; the password is read from stdin\n"
+        "  verify-account  mark an account's address verified: --db, --email\n"
+        "  set KEY VALUE   store a service setting (latest_version, update_url, ...): --db\n"
+        "  backup          copy the database while the service runs: --db, --to");
     args.addHelpOption();
+    args.addVersionOption();
     args.addOptions({
         {"db", "SQLite database file.", "file"},
-        {"listen", "Address and port to listen on.", "addr:port", "127.0.0.1:8080"},
+        {"listen", "Address and port to listen on (default: 127.0.0.1:8080).", "addr:port",
+         "127.0.0.1:8080"},
         {"tls-cert", "Certificate (PEM) for HTTPS.", "file"},
         {"tls-key", "Private key (PEM) for HTTPS.", "file"},
         {"key-file", "Key sealing stored secrets (default: database file + .key).", "file"},
         {"seed-demo", "Add the demo account when the database holds no account."},
         {"email", "Account e-mail address.", "address"},
         {"company", "Title of the account's first company.", "title"},
-        {"period", "Accounting year of that company.", "year"},
-        {"currency", "Currency code of that company.", "code", "TL"},
+        {"period", "Accounting year of that company (default: this year).", "year"},
+        {"currency", "Currency code of that company (default: TL).", "code", "TL"},
         {"unverified", "Leave the new account's address unverified."},
+        {"to", "Backup file, or a folder for a file named after the time.", "file|folder"},
     });
-    args.addPositionalArgument("command", "add-account, verify-account or set (default: serve)");
+    args.addPositionalArgument("command",
+                               "add-account, verify-account, set or backup (default: serve)");
     args.process(app);
     if (!args.isSet("db"))
         return fail("--db FILE is required");
@@ -180,6 +203,8 @@ int main(int argc, char** argv) {
             return verifyAccount(args);
         if (command == u"set")
             return setSetting(args);
+        if (command == u"backup")
+            return backup(args);
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }

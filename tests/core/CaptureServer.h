@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <httplib.h>
 
 #include <QString>
@@ -46,13 +48,15 @@ public:
 
     httplib::Server& server() { return m_server; }
 
-    void start() {
+    // False when the server did not come up; call through ASSERT_TRUE.
+    bool start() {
         m_port = m_server.bind_to_any_port("127.0.0.1");
+        if (m_port <= 0)
+            return false;
         // The socket listens from here on, so connections wait in the backlog until accepted.
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         // stop() before the accept loop runs would be missed and leave the thread listening.
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return WaitUntil([this] { return m_server.is_running(); });
     }
 
     void stop() {

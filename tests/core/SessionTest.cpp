@@ -16,7 +16,7 @@ namespace {
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_server.start();
+        ASSERT_TRUE(m_server.start());
         qputenv("VELOR_SERVICE_URL", m_server.url().toUtf8());
         m_session.AppVersion = QStringLiteral("1.2.3");
         m_session.MacID = QStringLiteral("AA:BB:CC:DD:EE:FF");

@@ -1,12 +1,11 @@
 #include "core/Session.h"
 #include "core/VLRHttp.h"
+#include "support/Certificate.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -15,19 +14,13 @@ using velor::core::Session;
 
 namespace {
 
-// A self-signed certificate for the given subjectAltName, made with the openssl tool.
-bool makeCertificate(const QString& dir, const QString& name, const QString& altName) {
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=velor-test"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=") + altName, QStringLiteral("-keyout"),
-                   dir + u'/' + name + QStringLiteral(".key"), QStringLiteral("-out"),
-                   dir + u'/' + name + QStringLiteral(".pem")});
-    return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+bool makeCertificate(const QString& dir, const QString& name, const QString& altNames) {
+    QString error;
+    const bool made = velor::test::MakeSelfSignedCertificate(
+        dir + u'/' + name + QStringLiteral(".pem"), dir + u'/' + name + QStringLiteral(".key"),
+        altNames, &error);
+    EXPECT_TRUE(made) << error.toStdString();
+    return made;
 }
 
 std::string pathOf(const QString& dir, const QString& name, const char* extension) {
@@ -43,27 +36,25 @@ public:
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (m_port > 0 && !m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_running = m_port > 0 && velor::test::WaitUntil([this] { return m_server.is_running(); });
     }
     ~TlsServer() {
         m_server.stop();
         m_thread.join();
     }
-    bool valid() const { return m_server.is_valid() && m_port > 0; }
+    bool valid() const { return m_server.is_valid() && m_running; }
     QString url() const { return QStringLiteral("https://127.0.0.1:%1/api").arg(m_port); }
 
 private:
     httplib::SSLServer m_server;
     std::thread m_thread;
     int m_port = 0;
+    bool m_running = false;
 };
 
 class TlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
-            GTEST_SKIP() << "the openssl tool is not installed";
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(makeCertificate(m_dir.path(), QStringLiteral("good"),
                                     QStringLiteral("IP:127.0.0.1,DNS:localhost")));

@@ -1,5 +1,6 @@
 #include "core/VLRHttp.h"
 #include "core/Session.h"
+#include "support/Wait.h"
 #include "tests/core/CaptureServer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,15 +37,6 @@ std::string gzipped(const std::string& text) {
     return out;
 }
 
-// Waits, processing events, until cond holds or the time is up.
-template <typename Cond> bool waitUntil(Cond cond, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return cond();
-}
-
 class TransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,7 +59,7 @@ protected:
                                    m_server.record(req);
                                    res.set_content("final", "text/plain");
                                });
-        m_server.start();
+        ASSERT_TRUE(m_server.start());
         qunsetenv("VELOR_SERVICE_CA");
         useUrl(m_server.url());
         m_session.AppVersion = QStringLiteral("9.8.7");
@@ -74,7 +67,7 @@ protected:
     }
     void TearDown() override {
         qunsetenv("VELOR_SERVICE_URL");
-        EXPECT_TRUE(waitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 5000));
+        EXPECT_TRUE(velor::test::WaitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 5000));
     }
 
     static void useUrl(const QString& url) { qputenv("VELOR_SERVICE_URL", url.toUtf8()); }
@@ -138,7 +131,7 @@ TEST_F(TransportTest, HttpErrorStatusesGiveTheirFailureText) {
 // Guards against a refused connection being reported as anything but a transfer failure.
 TEST_F(TransportTest, RefusedConnectionIsATransferFailure) {
     CaptureServer gone;
-    gone.start();
+    ASSERT_TRUE(gone.start());
     const QString url = gone.url();
     gone.stop();
     useUrl(url);
@@ -184,7 +177,7 @@ TEST_F(TransportTest, AbandonedWorkerIsCancelledAndOutlivesItsCaller) {
     session.reset();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(waitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 4000));
+    EXPECT_TRUE(velor::test::WaitUntil([] { return CurlRuntime::liveWorkers() == 0; }, 4000));
     EXPECT_LT(clock.elapsed(), 4000);
 }
 
@@ -272,6 +265,50 @@ TEST_F(TransportTest, ExecuteRunsTheTransferOnTheCallingThread) {
     EXPECT_TRUE(worker.Success());
     EXPECT_EQ(worker.Reply(), "OK");
     EXPECT_EQ(m_server.last().body, "islem=a.b&sess_id=z");
+}
+
+// Guards the multipart upload: the client settings go with it, progress is reported, a report
+// asking to stop cancels it, and an HTTP error or plain http to another host is a failure.
+TEST_F(TransportTest, FormUploadReportsProgressAndFails) {
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(QByteArray(256 * 1024, 'v'));
+    file.close();
+    velor::core::FormUpload upload;
+    upload.Url = m_server.url();
+    upload.AppVersion = QStringLiteral("9.8.7");
+    upload.MacID = QStringLiteral("0A:1B:2C:3D:4E:5F");
+    upload.Parts = {{"islem", "firma.aktar", {}, {}},
+                    {"firma", {}, file.fileName(), "multipart/form-data"}};
+    qint64 lastTotal = 0;
+    qint64 lastSent = 0;
+    upload.OnProgress = [&](qint64 total, qint64 sent) {
+        lastTotal = total;
+        lastSent = sent;
+        return true;
+    };
+    ASSERT_TRUE(upload.Execute()) << upload.Reply().toStdString();
+    EXPECT_EQ(upload.Reply(), "OK");
+    EXPECT_EQ(m_server.last().userAgent, "Velor-win AppVer=9.8.7 MacID=0A:1B:2C:3D:4E:5F");
+    EXPECT_GT(lastTotal, 256 * 1024);
+    EXPECT_EQ(lastSent, lastTotal);
+
+    const std::size_t requests = m_server.requests().size();
+    upload.OnProgress = [](qint64, qint64) {
+        return false;
+    };
+    EXPECT_FALSE(upload.Execute());
+    EXPECT_TRUE(upload.Reply().startsWith(QStringLiteral("CURL Perform Hatası: ")));
+
+    upload.OnProgress = {};
+    upload.Url = m_server.url("/fail");
+    EXPECT_FALSE(upload.Execute());
+    EXPECT_TRUE(upload.Reply().startsWith(QStringLiteral("HTTP Hata Kodu: 500")));
+    upload.Url = QStringLiteral("http://example.com/api");
+    EXPECT_FALSE(upload.Execute());
+    EXPECT_TRUE(upload.Reply().startsWith(QStringLiteral("İşlem Sırasında Hata: ")));
+    EXPECT_EQ(m_server.requests().size(), requests) << "neither a cancelled nor a refused upload "
+                                                       "reaches the service";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "tests/data/DataFixture.h"
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "data/Tables.h"
 
@@ -217,7 +218,7 @@ TEST_F(CalculatedTest, AmountsDisplayWithTheirCurrency) {
 // Guards against wrong day counts or states of reminders: overdue, due today, passive,
 // settled, and instalment texts, in the list and in its copy.
 TEST_F(CalculatedTest, ReminderStatesAndDaysLeft) {
-    const QDate today = QDate::currentDate();
+    const QDate today = velor::core::Today();
     auto row = [&](int id, const QDate& due, int durum, int todid, std::string taksit) {
         return Row{std::to_string(id),
                    "5",

@@ -38,7 +38,7 @@ inline QString ListReply(std::initializer_list<std::vector<std::string>> rows) {
 class CapturedDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_server.start();
+        ASSERT_TRUE(m_server.start());
         qputenv("VELOR_SERVICE_URL", m_server.url().toUtf8());
     }
     void TearDown() override {

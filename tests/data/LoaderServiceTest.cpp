@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/Tables.h"
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "service/Server.h"
 
@@ -67,7 +68,7 @@ protected:
 TEST_F(LoaderServiceTest, OpeningTheCompanyFillsEveryList) {
     ASSERT_EQ(m_dm.T_Firma.rowCount(), 1);
     EXPECT_EQ(m_dm.T_Firma.current().text(fld::Firma::UNVAN), u"DEMO TİCARET LTD. ŞTİ.");
-    EXPECT_EQ(m_dm.T_Firma.current().integer(fld::Firma::DONEM), QDate::currentDate().year());
+    EXPECT_EQ(m_dm.T_Firma.current().integer(fld::Firma::DONEM), velor::core::Today().year());
     EXPECT_EQ(m_dm.T_Firma.current().text(fld::Firma::XDURUM), u"");
 
     EXPECT_EQ(m_dm.T_Kategori.rowCount(), 3);
@@ -86,8 +87,8 @@ TEST_F(LoaderServiceTest, OpeningTheCompanyFillsEveryList) {
     EXPECT_EQ(cards.amount(first, fld::CariKart::LIMIT), amount(50000));
     EXPECT_EQ(cards.amount(first, fld::CariKart::BAKIYE), amount(13500));
     EXPECT_EQ(cards.displayText(first, fld::CariKart::BAKIYE), u"13.500,00 TL");
-    EXPECT_EQ(cards.date(first, fld::CariKart::TARIH), QDate::currentDate().addDays(-60));
-    EXPECT_EQ(cards.date(first, fld::CariKart::STARIH), QDate::currentDate().addDays(-2));
+    EXPECT_EQ(cards.date(first, fld::CariKart::TARIH), velor::core::Today().addDays(-60));
+    EXPECT_EQ(cards.date(first, fld::CariKart::STARIH), velor::core::Today().addDays(-2));
     // The first three accounts have an open reminder, the fourth none.
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(cards.integer(cards.recordAt(row), fld::CariKart::HATIRLATMA), row < 3 ? 1 : 0)
@@ -173,7 +174,7 @@ TEST_F(LoaderServiceTest, CashBalancesBackFromTheTotalsMatchForward) {
 
 // Guards against a date range or the totals before it cutting at the wrong moment.
 TEST_F(LoaderServiceTest, CashMovementsOfADayContinueFromTheTotalsBefore) {
-    const QDate day = QDate::currentDate().addDays(-12);
+    const QDate day = velor::core::Today().addDays(-12);
     ASSERT_TRUE(m_dm.LoadKasaMovementsBetween(kasaId(), day, day));
     ASSERT_EQ(m_dm.T_Kasa.rowCount(), 1);
     EXPECT_EQ(m_dm.T_Kasa.current().text(fld::KasaBanka::TUR), u"D");

@@ -1,6 +1,8 @@
 #include "ServiceFixture.h"
 
 #include "service/Database.h"
+#include "support/Certificate.h"
+#include "support/Wait.h"
 
 #include <httplib.h>
 
@@ -96,12 +98,9 @@ TEST_F(ProtocolTest, GzipOnlyWhenAccepted) {
 TEST(ServiceTls, SignInOverVerifiedTls) {
     QTemporaryDir dir;
     const QString cert = dir.filePath("cert.pem"), key = dir.filePath("key.pem");
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                              "-keyout", key, "-out", cert});
-    ASSERT_TRUE(openssl.waitForFinished(60000));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    QString made;
+    ASSERT_TRUE(velor::test::MakeSelfSignedCertificate(cert, key, "IP:127.0.0.1", &made))
+        << made.toStdString();
 
     ServerOptions options;
     options.dbPath = dir.filePath("velor.db");
@@ -178,15 +177,15 @@ TEST(ServiceProcessTest, KilledMidWriteLosesNothingAcknowledged) {
             ++acknowledged;
         }
     });
-    while (acknowledged < 40)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Killed either way, so the writer ends and can be joined before the test may stop.
+    const bool enough = velor::test::WaitUntil([&] { return acknowledged >= 40; }, 60000);
     ::kill(pid_t(service.process.processId()), SIGKILL);
     writer.join();
     service.process.waitForFinished(10000);
+    ASSERT_TRUE(enough) << "only " << acknowledged << " writes acknowledged in 60 s";
 
     Database store(db);
     const int count = acknowledged;
-    ASSERT_GE(count, 40);
     for (int i = 0; i < count; ++i) {
         Statement st = store.prepare("SELECT kategori FROM category WHERE id = ?");
         st.bind(1, ids[i]);

@@ -1,5 +1,7 @@
 #include "ServiceFixture.h"
 
+#include "core/Clock.h"
+
 #include <QFileInfo>
 
 namespace velor::service::test {
@@ -96,7 +98,7 @@ TEST_F(SessionTest, CompanyListFields) {
     ASSERT_EQ(f.size(), 20);
     EXPECT_GT(f[0].toLongLong(), 0);
     EXPECT_EQ(f[1], "1");                                 // DURUM
-    EXPECT_EQ(f[2].toInt(), QDate::currentDate().year()); // DONEM
+    EXPECT_EQ(f[2].toInt(), velor::core::Today().year()); // DONEM
     EXPECT_EQ(f[3], "TL");                                // DOVIZ
     EXPECT_EQ(f[4], QString("DEMO TİCARET LTD. ŞTİ."));   // UNVAN
     EXPECT_EQ(f[10], QString("İstanbul"));                // IL

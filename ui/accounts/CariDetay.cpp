@@ -1,5 +1,6 @@
 #include "ui/accounts/CariDetay.h"
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/MovementSides.h"
 #include "core/SettingsFile.h"
@@ -358,7 +359,7 @@ void Tfrm_CariDetay::prepareNew(bool copy) {
     pendingNote().clear();
     SetNoteMark(false);
     setBusy(false);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = velor::core::Now();
     DateTimeEdit1->setDate(now.date());
     DateTimeEdit2->setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     startCodeSuggestion(Edit1, QStringLiteral("İşlem No Alınıyor..."),
@@ -407,7 +408,7 @@ void Tfrm_CariDetay::OpenMovementCopy() {
     CurrencyEdit2->setValue(quantity > Amount() ? t.amount(r, C::BFIYAT) : Amount());
     CurrencyEdit3->setValue(t.amount(r, debitKind() ? C::BORC : C::ALACAK));
     m_coupling = true;
-    DateTimeEdit3->setDate(QDate::currentDate());
+    DateTimeEdit3->setDate(velor::core::Today());
     ComboBox1->setEditText(QStringLiteral("0"));
     m_coupling = false;
     setCentreOver(frm_Main);
@@ -544,7 +545,7 @@ void Tfrm_CariDetay::daysChanged() {
     bool ok = false;
     const int days = ComboBox1->currentText().trimmed().left(5).toInt(&ok);
     if (ok)
-        DateTimeEdit3->setDate(QDate::currentDate().addDays(days));
+        DateTimeEdit3->setDate(velor::core::Today().addDays(days));
     else
         DateTimeEdit3->clearValue();
     m_coupling = false;
@@ -556,7 +557,7 @@ void Tfrm_CariDetay::dueDateChanged() {
     m_coupling = true;
     const QString text = DateTimeEdit3->maskedText();
     ComboBox1->setEditText(IsValidDateText(text)
-                               ? QString::number(QDate::currentDate().daysTo(DateTimeEdit3->date()))
+                               ? QString::number(velor::core::Today().daysTo(DateTimeEdit3->date()))
                                : QString());
     m_coupling = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Clock.h"
+
 #include <QDate>
 #include <QString>
 
@@ -80,7 +82,7 @@ struct MovementQuickSearch {
     int type = 0;   // index of the type list
     int period = 0; // index of the period list
     bool startsWith = false;
-    QDate today = QDate::currentDate();
+    QDate today = velor::core::Today();
 };
 
 struct MovementFilter {

@@ -1,5 +1,6 @@
 #include "ui/accounts/CariKart.h"
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/Currencies.h"
 #include "data/DataModule.h"
@@ -376,8 +377,7 @@ bool Tfrm_CariKart::save() {
     const QStringList items{
         QStringLiteral("id=") + QString::number(isNew() ? 0 : m_cardId),
         QStringLiteral("tarih=") +
-            (isNew() ? QString::number(ToUnixSeconds(QDateTime::currentDateTime()))
-                     : QStringLiteral("0")),
+            (isNew() ? QString::number(ToUnixSeconds(velor::core::Now())) : QStringLiteral("0")),
         QStringLiteral("durum=") +
             (CheckBox1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")),
         QStringLiteral("kid=") + ComboBox1->currentData().toString(),
@@ -426,7 +426,7 @@ void Tfrm_CariKart::updateTables(int id) {
     if (isNew()) {
         t.append();
         t.field(F::ID).setInteger(id);
-        t.field(F::TARIH).setDate(QDate::currentDate());
+        t.field(F::TARIH).setDate(velor::core::Today());
     } else {
         t.edit();
     }
@@ -451,7 +451,7 @@ void Tfrm_CariKart::updateTables(int id) {
         else
             credit = -balance;
         if (balance != Amount())
-            t.field(F::STARIH).setDate(QDate::currentDate());
+            t.field(F::STARIH).setDate(velor::core::Today());
         t.field(F::BORC).setAmount(debit);
         t.field(F::ALACAK).setAmount(credit);
         t.field(F::BAKIYE).setAmount(debit - credit);

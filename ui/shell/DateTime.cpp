@@ -1,5 +1,7 @@
 #include "ui/shell/DateTime.h"
 
+#include "core/Clock.h"
+
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DateTimeEdit.h"
 #include "platform/widgets/Look.h"
@@ -126,7 +128,7 @@ void Tfrm_DateTime::ShowFor(velor::widgets::DateTimeEdit* target, QWidget* owner
         ClockTimer.stop();
         Pages->setCurrentWidget(DatePanel);
         const QDate date = target->date();
-        const QDate shown = date.isValid() ? date : QDate::currentDate();
+        const QDate shown = date.isValid() ? date : velor::core::Today();
         Calendar->setSelectedDate(shown);
         Calendar->setCurrentPage(shown.year(), shown.month());
         showAt(velor::shell::PlaceBesideLeftEdge(target));
@@ -137,7 +139,7 @@ void Tfrm_DateTime::ShowFor(velor::widgets::DateTimeEdit* target, QWidget* owner
     ClockTimer.start();
     Pages->setCurrentWidget(TimePanel);
     const QTime time = target->time();
-    setTime(time.isValid() ? time : QTime::currentTime());
+    setTime(time.isValid() ? time : velor::core::Now().time());
     showAt(velor::shell::PlaceBesideRightEdge(target, width()));
     normalize();
     writeTime();
@@ -195,7 +197,7 @@ void Tfrm_DateTime::Step(Part part, int delta) {
 
 void Tfrm_DateTime::SetNowClick() {
     if (m_target)
-        m_target->setTime(QTime::currentTime());
+        m_target->setTime(velor::core::Now().time());
     Finish();
 }
 
@@ -215,7 +217,7 @@ void Tfrm_DateTime::dayChosen(const QDate& date) {
 
 void Tfrm_DateTime::updateClock() {
     ClockLabel->setText(QStringLiteral("Saat : ") +
-                        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+                        velor::core::Now().time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void Tfrm_DateTime::hideEvent(QHideEvent* event) {

@@ -2,6 +2,7 @@
 #include "platform/widgets/DimOverlay.h"
 #include "platform/widgets/LoadingPicture.h"
 #include "platform/widgets/PopupMenu.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ TEST(DimOverlay, FollowsModalWindows) {
     QDialog dialog(&main);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay.opacity() == DimOverlay::MaxOpacity; }));
+    EXPECT_TRUE(
+        velor::test::WaitUntil([&] { return overlay.opacity() == DimOverlay::MaxOpacity; }));
     EXPECT_TRUE(overlay.isVisible());
     EXPECT_EQ(overlay.geometry(), main.rect());
 
@@ -33,7 +35,7 @@ TEST(DimOverlay, FollowsModalWindows) {
     EXPECT_EQ(overlay.geometry(), main.rect());
 
     dialog.hide();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay.isVisible(); }));
+    EXPECT_TRUE(velor::test::WaitUntil([&] { return !overlay.isVisible(); }));
     EXPECT_EQ(overlay.opacity(), 0);
 }
 
@@ -44,9 +46,10 @@ TEST(DimOverlay, FadeOutOnRequest) {
     DimOverlay overlay(&main);
     main.show();
     overlay.fadeIn();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay.opacity() == DimOverlay::MaxOpacity; }));
+    EXPECT_TRUE(
+        velor::test::WaitUntil([&] { return overlay.opacity() == DimOverlay::MaxOpacity; }));
     overlay.fadeOut();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay.isVisible(); }));
+    EXPECT_TRUE(velor::test::WaitUntil([&] { return !overlay.isVisible(); }));
     EXPECT_EQ(overlay.opacity(), 0);
 }
 
@@ -63,7 +66,7 @@ TEST(LoadingPicture, CentredAndTurningWhileShown) {
     EXPECT_EQ(picture.pos(), QPoint(226, 176 - 10));
 
     const int before = picture.step();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picture.step() != before; }));
+    EXPECT_TRUE(velor::test::WaitUntil([&] { return picture.step() != before; }));
     picture.hide();
     const int stopped = picture.step();
     QTest::qWait(3 * LoadingPicture::StepMs);

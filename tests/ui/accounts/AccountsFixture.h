@@ -6,72 +6,20 @@
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "service/Server.h"
+#include "support/ModalAnswerer.h"
 #include "ui/accounts/DemoCompany.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDateTime>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <deque>
-#include <functional>
 #include <memory>
 
 namespace velor::accounts::test {
 
-// Answers the modal windows the code under test opens, one queued action per window; a
-// window without a queued action gets Esc and is counted as unexpected.
-class ModalAnswerer final : public QObject {
-public:
-    using Action = std::function<void(QWidget* modal)>;
-
-    ModalAnswerer() {
-        m_timer.setInterval(15);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-        m_timer.start();
-    }
-    void then(Action action) { m_actions.push_back(std::move(action)); }
-    static Action click(const QString& caption) {
-        return [caption](QWidget* modal) {
-            for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
-                if (b->isVisible() && b->text() == caption) {
-                    b->click();
-                    return;
-                }
-            }
-            ADD_FAILURE() << "no visible button " << caption.toStdString();
-            QTest::keyClick(modal, Qt::Key_Escape);
-        };
-    }
-
-    QStringList titles;
-    int unexpected = 0;
-
-private:
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (auto* box = qobject_cast<Tfrm_Msg*>(modal))
-            titles << box->TitleLabel->text();
-        if (m_actions.empty()) {
-            ++unexpected;
-            QTest::keyClick(modal, Qt::Key_Escape);
-            return;
-        }
-        Action action = std::move(m_actions.front());
-        m_actions.pop_front();
-        action(modal);
-    }
-
-    QTimer m_timer;
-    std::deque<Action> m_actions;
-};
+using velor::test::ModalAnswerer;
 
 // The demo company open in a data module against a real service on a fresh database, with
 // helpers that add cards and movements the way the program's windows send them.

@@ -1,5 +1,6 @@
 #include "EntryFixture.h"
 
+#include "core/Clock.h"
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CurrencyEdit.h"
@@ -31,7 +32,7 @@ protected:
     Amount amount(const char* text) { return *Amount::parse(text); }
 
     Tfrm_CariDetay* m_window = new Tfrm_CariDetay(nullptr);
-    MsgAnswerer m_msgs;
+    ModalAnswerer m_msgs{ModalAnswerer::Scope::MessageBoxes};
 };
 
 // Guards the window's look as it opens: 644 × 471, "Onayla" in the accent colour until
@@ -116,7 +117,7 @@ TEST_F(CariDetayTest, QuantityCouplingAndZeroQuantity) {
 // due date with month-end clamping, share the first number as TAKSITID and keep three decimals.
 TEST_F(CariDetayTest, TwelveInstalmentsFromTheEndOfJanuary) {
     addCard(QStringLiteral("TAKSİT"), QStringLiteral("0"), QStringLiteral("0"));
-    const QDate due(QDate::currentDate().year() + 1, 1, 31);
+    const QDate due(velor::core::Today().year() + 1, 1, 31);
     const int remindersBefore = m_dm->T_Hatirlatma.totalCount();
     m_msgs.then(Tfrm_Msg::Evet);
     ASSERT_TRUE(openNew(QStringLiteral("B"), [&] {
@@ -131,7 +132,7 @@ TEST_F(CariDetayTest, TwelveInstalmentsFromTheEndOfJanuary) {
         EXPECT_EQ(m_window->CurrencyEdit9->value(), amount("83.33"));
         m_window->ReminderOnayla();
     }));
-    EXPECT_EQ(m_msgs.titles, QStringList{QStringLiteral("Hatırlatma Oluşturulacak !")});
+    EXPECT_EQ(m_msgs.titles(), QStringList{QStringLiteral("Hatırlatma Oluşturulacak !")});
     ASSERT_EQ(m_window->reminderIds().size(), 12);
     EXPECT_EQ(m_dm->T_Hatirlatma.totalCount(), remindersBefore + 12);
     const int first = m_window->reminderIds().first().toInt();
@@ -161,7 +162,7 @@ TEST_F(CariDetayTest, InstalmentLimit) {
         m_window->CurrencyEdit3->setValue(amount("10"));
         m_window->CheckBox1->setChecked(true);
         m_window->Onayla();
-        m_window->DateTimeEdit3->setDate(QDate::currentDate());
+        m_window->DateTimeEdit3->setDate(velor::core::Today());
         m_window->ComboBox3->setEditText(QStringLiteral("250"));
         m_window->ReminderOnayla();
         EXPECT_EQ(m_window->panel(), Tfrm_CariDetay::Panel::Reminder);
@@ -171,8 +172,8 @@ TEST_F(CariDetayTest, InstalmentLimit) {
         EXPECT_EQ(m_window->panel(), Tfrm_CariDetay::Panel::Reminder);
         EXPECT_FALSE(m_dm->LastRequestTime.isValid());
     }));
-    EXPECT_EQ(m_msgs.titles, (QStringList{QStringLiteral("Hatırlatma Oluşturulacak !"),
-                                          QStringLiteral("Taksit Sayısı")}));
+    EXPECT_EQ(m_msgs.titles(), (QStringList{QStringLiteral("Hatırlatma Oluşturulacak !"),
+                                            QStringLiteral("Taksit Sayısı")}));
 }
 
 // Confirming before the code has arrived must not save with a placeholder code.
@@ -187,7 +188,7 @@ TEST_F(CariDetayTest, ConfirmWhileCodeIsFetched) {
             m_window->Onayla();
         },
         false));
-    EXPECT_EQ(m_msgs.titles, QStringList{QStringLiteral("Kod Yok")});
+    EXPECT_EQ(m_msgs.titles(), QStringList{QStringLiteral("Kod Yok")});
     EXPECT_EQ(m_dm->T_Cari.totalCount(), before);
 }
 
@@ -226,7 +227,7 @@ TEST_F(CariDetayTest, ChangeCompareAndCopy) {
         m_window, [&] { m_window->OpenMovementCopy(); },
         [&] {
             EXPECT_EQ(m_window->caption(), QStringLiteral("Borç - Kopyala"));
-            EXPECT_EQ(m_window->DateTimeEdit1->date(), QDate::currentDate());
+            EXPECT_EQ(m_window->DateTimeEdit1->date(), velor::core::Today());
             EXPECT_EQ(m_window->Edit1->text(), NextCode(code));
             EXPECT_EQ(m_window->CurrencyEdit3->value(), amount("12.5"));
             EXPECT_EQ(m_window->ComboBox2->count(), 4);
@@ -251,7 +252,7 @@ TEST_F(CariDetayTest, FailedSaveKeepsEverything) {
         EXPECT_EQ(m_window->Edit4->text(), QStringLiteral("Kalsın"));
         EXPECT_EQ(m_window->CurrencyEdit3->value(), amount("33"));
     }));
-    EXPECT_EQ(m_msgs.titles, QStringList{QStringLiteral("Bağlantı Kurulamadı")});
+    EXPECT_EQ(m_msgs.titles(), QStringList{QStringLiteral("Bağlantı Kurulamadı")});
     EXPECT_EQ(m_dm->T_Cari.totalCount(), before);
     EXPECT_EQ(cardAmount(K::BAKIYE), balance);
 }

@@ -1,5 +1,6 @@
 #include "EntryFixture.h"
 
+#include "core/Clock.h"
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "ui/accounts/CariKart.h"
@@ -21,7 +22,7 @@ protected:
         EntryTest::TearDown();
     }
     Tfrm_CariKart* m_window = new Tfrm_CariKart(nullptr);
-    MsgAnswerer m_msgs;
+    ModalAnswerer m_msgs{ModalAnswerer::Scope::MessageBoxes};
 };
 
 // The opening balance must become a debit or a credit of the new card, titles and currency
@@ -36,7 +37,7 @@ TEST_F(CariKartTest, NewCardWithOpeningBalance) {
     for (const Case& c : {Case{"1500", "1500", "0", "Borç Eklenecek"},
                           Case{"-200", "0", "200", "Alacak Eklenecek"}}) {
         SCOPED_TRACE(c.balance);
-        m_msgs.titles.clear();
+        m_msgs.seen.clear();
         m_msgs.then(Tfrm_Msg::Evet);
         const QString title = QStringLiteral("istanbul ") + c.balance;
         ASSERT_TRUE(Drive(
@@ -49,7 +50,7 @@ TEST_F(CariKartTest, NewCardWithOpeningBalance) {
                 m_window->Onayla();
                 EXPECT_FALSE(m_window->isVisible());
             }));
-        EXPECT_EQ(m_msgs.titles, QStringList{QString::fromUtf8(c.question)});
+        EXPECT_EQ(m_msgs.titles(), QStringList{QString::fromUtf8(c.question)});
         ASSERT_GT(m_window->savedId(), 0);
         table::RecordTable& t = m_dm->T_CariKart;
         const int row = t.findRow(QStringLiteral("ID"), {m_window->savedId()});
@@ -79,6 +80,7 @@ TEST_F(CariKartTest, RefusedOpeningBalanceSendsNothing) {
     ASSERT_TRUE(Drive(
         m_window, [&] { m_window->OpenNewCard(); },
         [&] {
+            m_window->ComboBox2->setEditText(QStringLiteral("TL"));
             m_window->Edit3->setText(QStringLiteral("VAZGEÇ"));
             m_window->CurrencyEdit2->setValue(*Amount::parse("10"));
             m_dm->LastRequestTime = QDateTime();
@@ -86,6 +88,7 @@ TEST_F(CariKartTest, RefusedOpeningBalanceSendsNothing) {
             EXPECT_TRUE(m_window->isVisible());
             EXPECT_FALSE(m_dm->LastRequestTime.isValid());
         }));
+    EXPECT_EQ(m_msgs.titles(), QStringList{QStringLiteral("Borç Eklenecek")});
     EXPECT_EQ(m_dm->T_CariKart.totalCount(), before);
 }
 
@@ -97,7 +100,7 @@ TEST_F(CariKartTest, ChangeComparesAndRenamesReminders) {
     r.field(H::ID).setInteger(999001);
     r.field(H::CID).setInteger(id);
     r.field(H::UNVAN).setString(QStringLiteral("ESKİ AD"));
-    r.field(H::VADE).setDate(QDate::currentDate());
+    r.field(H::VADE).setDate(velor::core::Today());
     r.post();
     // The editor offers only existing categories.
     m_dm->T_CariKart.edit();
@@ -139,7 +142,7 @@ TEST_F(CariKartTest, DuplicateCodeAsks) {
             m_window->Onayla();
             EXPECT_TRUE(m_window->isVisible());
         }));
-    EXPECT_EQ(m_msgs.titles, QStringList{QStringLiteral("Dikkat !")});
+    EXPECT_EQ(m_msgs.titles(), QStringList{QStringLiteral("Dikkat !")});
 }
 
 // A note on a card must be saved, fetched again, and removed when emptied, with the index

@@ -7,6 +7,7 @@
 #include "ui/accounts/CariKartSec.h"
 #include "ui/lists/ListParts.h"
 
+#include "core/Clock.h"
 #include "data/Tables.h"
 #include "platform/table/RecordTableModel.h"
 #include "platform/widgets/Buttons.h"
@@ -117,6 +118,7 @@ TEST_F(CariTest, DetailedBalanceSearch) {
                                              QString::number(expected.size()) +
                                              QStringLiteral(" Kayıt Bulundu"));
         EXPECT_EQ(f.SearchCriteria[velor::accounts::SlotTaraf], QStringLiteral("3"));
+        EXPECT_EQ(answers.answered(), 1);
         EXPECT_EQ(answers.unexpected, 0);
     }
     f.CK_DButton2->click();
@@ -142,6 +144,7 @@ TEST_F(CariTest, HiddenPassiveCardsStillFoundByDetailedSearch) {
         w->Button1->click();
     });
     f.OpenCardSearch();
+    EXPECT_EQ(answers.answered(), 1);
     EXPECT_EQ(titles(m_dm->T_CariKart), QStringList{QStringLiteral("PASİF MÜŞTERİ")});
     // Turning the setting off in "Genel Ayarlar" shows them in the quick list again.
     f.EndCardSearch();
@@ -179,7 +182,7 @@ TEST_F(CariTest, EnterWithoutMatchAsksToCreate) {
     ModalAnswerer answers;
     answers.then(ModalAnswerer::click(QStringLiteral("&Hayır")));
     QTest::keyClick(f.CK_Edit1, Qt::Key_Return);
-    EXPECT_EQ(answers.titles, QStringList{QStringLiteral("Kayıt Listede Bulunamadı")});
+    EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Kayıt Listede Bulunamadı")});
     EXPECT_EQ(f.CK_Edit1->text(), QStringLiteral("yokboyle"));
     EXPECT_EQ(m_dm->T_CariKart.rowCount(), 0);
     EXPECT_FALSE(f.movementsShown());
@@ -188,7 +191,7 @@ TEST_F(CariTest, EnterWithoutMatchAsksToCreate) {
 
 // Guards against the carry-over row, running balances and totals of a period being wrong.
 TEST_F(CariTest, PeriodCarryOverAndRunningBalances) {
-    const QDate today = QDate::currentDate();
+    const QDate today = velor::core::Today();
     const QDate monthStart(today.year(), today.month(), 1);
     const int cid = addCard(QStringLiteral("DÖNEM TEST"), 0, 1, QStringLiteral("D1"));
     addMovement(cid, monthStart.addDays(-20), QStringLiteral("Y"), 250);
@@ -280,7 +283,7 @@ TEST_F(CariTest, PassiveAccountRefusesDebitAndBackspaceLeaves) {
     ModalAnswerer answers;
     answers.then(ModalAnswerer::click(QStringLiteral("&Tamam")));
     EXPECT_TRUE(f.HandleScreenCommand(velor::shell::ScreenCommand::NewMovementF9));
-    EXPECT_EQ(answers.titles, QStringList{QStringLiteral("Pasif Hesap")});
+    EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Pasif Hesap")});
     f.CH_DBGrid->setFocus();
     QTest::keyClick(f.CH_DBGrid, Qt::Key_Backspace);
     EXPECT_FALSE(f.movementsShown());

@@ -5,59 +5,22 @@
 #include "data/Tables.h"
 #include "platform/widgets/Msg.h"
 #include "service/Server.h"
+#include "support/ModalAnswerer.h"
 #include "ui/accounts/DemoCompany.h"
 #include "ui/accounts/EntryWindowBase.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
 namespace velor::accounts::test {
 
-// Answers the message boxes (only those) with queued results, recording their titles; a box
-// without a queued answer gets "&Tamam"/Esc.
-class MsgAnswerer final : public QObject {
-public:
-    MsgAnswerer() {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-        m_timer.start();
-    }
-    void then(int result) { m_answers.push_back(result); }
-    QStringList titles;
-    QStringList texts;
-
-private:
-    void poll() {
-        auto* box = qobject_cast<Tfrm_Msg*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        titles << box->TitleLabel->text();
-        texts << box->MessageLabel->text();
-        const int answer = m_answers.empty() ? int(Tfrm_Msg::Tamam) : m_answers.front();
-        if (!m_answers.empty())
-            m_answers.pop_front();
-        if (answer == Tfrm_Msg::Evet)
-            box->EvetButton->click();
-        else if (answer == Tfrm_Msg::Hayir)
-            box->HayirButton->click();
-        else if (box->TamamButton->isVisible())
-            box->TamamButton->click();
-        else
-            box->reject();
-    }
-    QTimer m_timer;
-    std::deque<int> m_answers;
-};
+using velor::test::ModalAnswerer;
 
 // Runs `inside` once the modal window shows (and, when `waitForCode`, once its code has
 // arrived), while `open` runs the window's modal loop; closes the window afterwards if it is

@@ -2,8 +2,8 @@
 
 #include "ui/shell/DateTime.h"
 
+#include "core/Clock.h"
 #include "platform/widgets/WindowUtils.h"
-
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DateTimeEdit.h"
 
@@ -89,10 +89,9 @@ TEST_F(DateTimeTest, TimePanelOpensOnTheFieldsTimeOrNow) {
     EXPECT_EQ(picker->geometry().right() + 1, topLeft.x() + m_time->width() - 10);
     EXPECT_EQ(picker->y(), topLeft.y() + 32);
 
-    const QTime before = QTime::currentTime();
     openTime(QString());
     ASSERT_TRUE(m_time->isValidValue()) << m_time->text().toStdString();
-    EXPECT_LE(std::abs(m_time->time().secsTo(before)), 2);
+    EXPECT_EQ(m_time->time(), velor::core::Now().time());
 }
 
 // Guards against typed text that is not a number getting in, and a typed number not being
@@ -153,11 +152,10 @@ TEST_F(DateTimeTest, ClosingEnterDoesNotReachTheWindowBelow) {
 // Guards against "Şu anki saati ayarla" leaving the picker open or the field unchanged.
 TEST_F(DateTimeTest, NowLinkWritesTheCurrentTimeAndCloses) {
     Tfrm_DateTime* picker = openTime(QStringLiteral("01:02:03"));
-    const QTime before = QTime::currentTime();
     picker->SimdiLink->click();
     EXPECT_FALSE(picker->isVisible());
     EXPECT_FALSE(picker->ClockTimer.isActive());
-    EXPECT_LE(std::abs(m_time->time().secsTo(before)), 2);
+    EXPECT_EQ(m_time->time(), velor::core::Now().time());
 }
 
 // Guards against an invalid date opening the calendar on that broken date instead of today,
@@ -167,7 +165,7 @@ TEST_F(DateTimeTest, DatePanelOpensOnTheFieldsDateOrToday) {
     Tfrm_DateTime* picker = ShowDateTimePicker(m_date, m_host.get());
     EXPECT_EQ(picker->Pages->currentWidget(), picker->DatePanel);
     EXPECT_FALSE(picker->ClockTimer.isActive());
-    EXPECT_EQ(picker->Calendar->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(picker->Calendar->selectedDate(), velor::core::Today());
     const QPoint topLeft = m_date->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(picker->x(), topLeft.x() - 10);
     EXPECT_EQ(picker->y(), topLeft.y() + 32);

@@ -3,6 +3,7 @@
 #include "ui/shell/Haber.h"
 
 #include "platform/widgets/Buttons.h"
+#include "support/Wait.h"
 #include "tests/ui/shell/DialogFixture.h"
 
 #include <httplib.h>
@@ -97,10 +98,13 @@ TEST_F(HaberTest, ShowsThePageAndOpensLinksInTheBrowser) {
     ASSERT_TRUE(showPage(url("/haber")));
     EXPECT_EQ(m_window->caption(), u"Haberler");
     EXPECT_TRUE(m_window->Browser->toPlainText().contains(u"Çok yakında: grafikler."));
-    QTRY_COMPARE(m_imageRequests.load(), 1);
-    QTRY_VERIFY(m_window->Browser
-                    ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")))
-                    .canConvert<QImage>());
+    const auto pictureShown = [this] {
+        return m_window->Browser
+            ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")))
+            .canConvert<QImage>();
+    };
+    ASSERT_TRUE(velor::test::WaitUntil(pictureShown)) << "the page's picture never arrived";
+    EXPECT_EQ(m_imageRequests.load(), 1);
 
     Q_EMIT m_window->Browser->anchorClicked(QUrl(QStringLiteral("/detay")));
     ASSERT_EQ(m_browser.opened.size(), 1);
@@ -151,11 +155,11 @@ TEST(HaberAddressTest, OnlyHttpsOrLocalHttpIsFetched) {
 TEST_F(HaberTest, TickedBoxWritesViewZeroOnClose) {
     velor::core::IniFile settings = ini();
     settings.WriteString(QStringLiteral("NEWS"), QStringLiteral("View"), QStringLiteral("1"));
-    showPage(url("/haber"));
+    ASSERT_TRUE(showPage(url("/haber")));
     m_window->reject();
     EXPECT_EQ(ini().ReadString(QStringLiteral("NEWS"), QStringLiteral("View")), u"1");
 
-    showPage(url("/haber"));
+    ASSERT_TRUE(showPage(url("/haber")));
     EXPECT_FALSE(m_window->GostermeCheck->isChecked());
     m_window->GostermeCheck->setChecked(true);
     QTest::keyClick(m_window, Qt::Key_Escape);

@@ -1,6 +1,6 @@
-#include "ModalAnswerer.h"
 #include "ShellFixture.h"
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/SettingsFile.h"
 #include "data/Tables.h"
@@ -10,6 +10,7 @@
 #include "platform/widgets/Look.h"
 #include "service/Database.h"
 #include "service/Seed.h"
+#include "support/ModalAnswerer.h"
 #include "ui/shell/Categories.h"
 #include "ui/shell/CompanyTexts.h"
 #include "ui/shell/SignInPanel.h"
@@ -28,7 +29,7 @@ using velor::shell::SignInPanel;
 using velor::shell::test::DemoEmail;
 using velor::shell::test::DemoPassword;
 using velor::shell::test::MainWindowFixture;
-using velor::shell::test::ModalAnswerer;
+using velor::test::ModalAnswerer;
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(SignInTest, SingleCompanyOpensDirectly) {
 // Guards against the remembered company index being ignored, used out of range, or not
 // written back after the choice.
 TEST_F(SignInTest, CompanyListSelectsTheRememberedIndexAndRemembersTheChoice) {
-    const int year = QDate::currentDate().year();
+    const int year = velor::core::Today().year();
     addCompany(QStringLiteral("İKİNCİ FİRMA"), year);
     addCompany(QStringLiteral("ÜÇÜNCÜ FİRMA"), year - 1);
     writeSetting(QStringLiteral("VELOR"), QStringLiteral("FIndex"), QStringLiteral("2"));
@@ -172,7 +173,7 @@ TEST_F(SignInTest, CompanyListSelectsTheRememberedIndexAndRemembersTheChoice) {
 
 // Guards against an index beyond the list selecting nothing, and "Geri" keeping the password.
 TEST_F(SignInTest, OutOfRangeIndexSelectsTheFirstAndBackspaceGoesBack) {
-    addCompany(QStringLiteral("İKİNCİ FİRMA"), QDate::currentDate().year());
+    addCompany(QStringLiteral("İKİNCİ FİRMA"), velor::core::Today().year());
     writeSetting(QStringLiteral("VELOR"), QStringLiteral("FIndex"), QStringLiteral("7"));
     signIn(DemoEmail, DemoPassword);
     QListWidget* list = m_main->SignInPanel->CompanyList;
@@ -188,7 +189,7 @@ TEST_F(SignInTest, OutOfRangeIndexSelectsTheFirstAndBackspaceGoesBack) {
 // Guards against carried-over periods appearing in the sign-in list, long titles not being
 // cut, or the "Devir - " mark missing from the company menu.
 TEST_F(SignInTest, CompanyMenuShowsCarriedOverPeriodsAndCutsLongTitles) {
-    const int year = QDate::currentDate().year();
+    const int year = velor::core::Today().year();
     const QString longTitle = QStringLiteral("ABCDEFGHIJKLMNOPRSTUVYZ ÇĞİÖŞÜ12"); // 32 + 3
     ASSERT_EQ(longTitle.length(), 32);
     const QString title35 = longTitle + QStringLiteral("XYZ");
@@ -332,7 +333,7 @@ TEST_F(SignInTest, ClosingFromTheSignInPanelAsksNothing) {
 
 // Guards against a company switch keeping the old company's screens or menu check.
 TEST_F(SignInTest, SwitchingCompanyFromTheMenuReloadsAndRecreatesScreens) {
-    addCompany(QStringLiteral("İKİNCİ FİRMA"), QDate::currentDate().year());
+    addCompany(QStringLiteral("İKİNCİ FİRMA"), velor::core::Today().year());
     signIn(DemoEmail, DemoPassword);
     m_main->SecClick();
     ASSERT_TRUE(m_main->MainPanel->isVisible());
@@ -357,7 +358,7 @@ TEST_F(SignInTest, SwitchingCompanyFromTheMenuReloadsAndRecreatesScreens) {
 
 // Guards against a failed company load going on with half-loaded lists instead of ending.
 TEST_F(SignInTest, FailedCompanyLoadShowsTheLoaderMessageAndEnds) {
-    addCompany(QStringLiteral("İKİNCİ FİRMA"), QDate::currentDate().year());
+    addCompany(QStringLiteral("İKİNCİ FİRMA"), velor::core::Today().year());
     signIn(DemoEmail, DemoPassword);
     ASSERT_EQ(panelState(*m_main), SignInPanel::CompanyChoice);
     m_server->stop();
@@ -399,7 +400,8 @@ TEST_F(MainPanelTest, NotificationCountCoversTheHorizon) {
     namespace H = velor::data::fld::XHatirlatma;
     velor::table::RecordTable& t = m_dm->X_Hatirlatma;
     t.emptyTable();
-    const QDate today = QDate::currentDate();
+    m_main->setClock(&velor::core::Now); // the window's clock on the same day as the rows
+    const QDate today = velor::core::Today();
     struct Row {
         int id, durum, todid, days;
     };
@@ -584,6 +586,7 @@ TEST_F(MainPanelTest, ModalWindowsDimTheMainWindow) {
         ModalAnswerer::click(QStringLiteral("&Hayır"))(modal);
     });
     m_main->KapatButton->click();
+    EXPECT_EQ(answerer.answered(), 1);
     EXPECT_TRUE(dimmed);
 }
 

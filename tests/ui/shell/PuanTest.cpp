@@ -3,6 +3,7 @@
 #include "ui/shell/Puan.h"
 
 #include "platform/widgets/Buttons.h"
+#include "support/Wait.h"
 #include "tests/ui/shell/DialogFixture.h"
 #include "ui/shell/TitleBar.h"
 
@@ -90,7 +91,8 @@ TEST_F(PuanTest, RateNowOpensTheStorePageAndRecords) {
     m_window->EvetButton->click();
     m_window->SimdiPuanVerButton->click();
     EXPECT_FALSE(m_window->isVisible());
-    QTRY_COMPARE(m_dm->UserRateId, 7);
+    ASSERT_TRUE(velor::test::WaitUntil([this] { return m_dm->UserRateId == 7; }))
+        << "rating not recorded: " << m_dm->UserRateId;
     ASSERT_EQ(m_browser.opened.size(), 1);
     EXPECT_EQ(m_browser.opened.front(), QUrl(QStringLiteral("https://store.example.test/velor")));
     EXPECT_FALSE(rateButtonShown());

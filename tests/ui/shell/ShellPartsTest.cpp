@@ -1,10 +1,10 @@
-#include "ModalAnswerer.h"
 #include "ShellFixture.h"
 
 #include "core/CommonUtils.h"
 #include "core/SettingsFile.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Msg.h"
+#include "support/ModalAnswerer.h"
 #include "ui/shell/EPostaDogrula.h"
 #include "ui/shell/Layouts.h"
 #include "ui/shell/Shortcut.h"
@@ -28,7 +28,7 @@
 using velor::shell::test::DemoEmail;
 using velor::shell::test::DemoPassword;
 using velor::shell::test::MainWindowFixture;
-using velor::shell::test::ModalAnswerer;
+using velor::test::ModalAnswerer;
 
 // ---- ShowMsg ----
 
@@ -62,6 +62,7 @@ TEST(ShowMsg, ResultsOfEachButtonAndEsc) {
         });
         EXPECT_EQ(ShowMsg(QStringLiteral("İleti"), QStringLiteral("Başlık"), &owner, c.kind),
                   c.result);
+        EXPECT_EQ(answerer.answered(), 1);
         EXPECT_EQ(tamamOnly, c.kind == 1);
     }
 }
@@ -88,6 +89,7 @@ TEST(ShowMsg, SizeFollowsTheMessage) {
             ModalAnswerer::escape()(modal);
         });
         ShowMsg(text, QStringLiteral("Başlık"), &owner, 2);
+        EXPECT_EQ(answerer.answered(), 1) << "the box never showed, nothing above was checked";
     }
 }
 
