@@ -6,6 +6,8 @@
 #include "BenchService.h"
 
 #include "core/CommonUtils.h"
+#include "service/Database.h"
+#include "service/Seed.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -42,8 +44,8 @@ std::string bodyFor(Kind kind, int client, int i) {
                    .toStdString() +
                "&status=E&sess_id=" + world->sid;
     case SignIns:
-        return "islem=sistem.giris&eposta=demo@velor.test&sifre=" +
-               PasswordHash("demo1234").toStdString();
+        return "islem=sistem.giris&eposta=yuk@velor.test&sifre=" +
+               PasswordHash("yuk12345").toStdString();
     }
     return {};
 }
@@ -55,15 +57,29 @@ double percentile(std::vector<double>& sorted, double p) {
     return sorted[std::min(index, sorted.size() - 1)];
 }
 
-void runLoad(benchmark::State& state, Kind kind) {
+// Signs in over and over until `stop`: the background of the mixed run.
+void signInUntil(Clock::time_point stop) {
+    for (int i = 0; i < MaxRequestsPerClient && Clock::now() < stop; ++i) {
+        httplib::Client client("127.0.0.1", world->server->port());
+        client.set_read_timeout(std::chrono::seconds(30));
+        client.Post("/api", bodyFor(SignIns, 0, i), "application/x-www-form-urlencoded");
+    }
+}
+
+// `signInLoops` threads sign in meanwhile; their requests are not counted.
+void runLoad(benchmark::State& state, Kind kind, int signInLoops = 0) {
     const int clients = int(state.range(0));
     for (auto _ : state) {
         std::vector<std::vector<double>> latencies;
         latencies.resize(std::size_t(clients));
         std::atomic<int> failures{0};
+        std::atomic<int> unanswered{0};
         std::vector<std::thread> threads;
         const Clock::time_point start = Clock::now();
         const Clock::time_point stop = start + RunTime;
+        std::vector<std::thread> background;
+        for (int i = 0; i < signInLoops; ++i)
+            background.emplace_back(signInUntil, stop);
         for (int c = 0; c < clients; ++c)
             threads.emplace_back([&, c] {
                 auto& mine = latencies[std::size_t(c)];
@@ -75,7 +91,9 @@ void runLoad(benchmark::State& state, Kind kind) {
                     const Clock::time_point sent = Clock::now();
                     auto res = client.Post("/api", body, "application/x-www-form-urlencoded");
                     const std::chrono::duration<double, std::milli> took = Clock::now() - sent;
-                    if (!res || res->status != 200)
+                    if (!res)
+                        ++unanswered;
+                    else if (res->status != 200)
                         ++failures;
                     mine.push_back(took.count());
                 }
@@ -83,6 +101,8 @@ void runLoad(benchmark::State& state, Kind kind) {
         for (std::thread& t : threads)
             t.join();
         const std::chrono::duration<double> elapsed = Clock::now() - start;
+        for (std::thread& t : background)
+            t.join();
         std::vector<double> all;
         for (const auto& v : latencies)
             all.insert(all.end(), v.begin(), v.end());
@@ -93,6 +113,7 @@ void runLoad(benchmark::State& state, Kind kind) {
         state.counters["p50_ms"] = percentile(all, 0.50);
         state.counters["p99_ms"] = percentile(all, 0.99);
         state.counters["failed"] = failures.load();
+        state.counters["unanswered"] = unanswered.load();
     }
 }
 
@@ -105,6 +126,10 @@ void BM_Load_MovementWrite(benchmark::State& state) {
 void BM_Load_SignIn(benchmark::State& state) {
     runLoad(state, SignIns);
 }
+// Card list reads while four other clients keep signing in.
+void BM_Load_CardListDuringSignIns(benchmark::State& state) {
+    runLoad(state, Reads, 4);
+}
 
 #define VELOR_LOAD(name)                                                                           \
     BENCHMARK(name)->Arg(1)->Arg(8)->Arg(32)->ArgName("clients")->Iterations(1)->UseManualTime()
@@ -112,6 +137,7 @@ void BM_Load_SignIn(benchmark::State& state) {
 VELOR_LOAD(BM_Load_CardList);
 VELOR_LOAD(BM_Load_MovementWrite);
 VELOR_LOAD(BM_Load_SignIn);
+VELOR_LOAD(BM_Load_CardListDuringSignIns);
 
 } // namespace
 
@@ -120,6 +146,13 @@ int main(int argc, char** argv) {
     world = new velor::bench::BenchService;
     world->start();
     world->openDemoCompany();
+    // Sign-ins go to an account of their own: an account keeps a bounded number of sessions,
+    // and a sign-in load on the demo account would end the readers' session.
+    {
+        velor::service::Database db(world->dbPath());
+        velor::service::CreateAccount(db, "yuk@velor.test", PasswordHash("yuk12345").toLatin1(),
+                                      true, 1700000000);
+    }
     const std::string cards = world->post("islem=velor.get_carikart&sess_id=" + world->sid);
     cardId = cards.substr(0, cards.find('\x03'));
     benchmark::RunSpecifiedBenchmarks();

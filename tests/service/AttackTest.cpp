@@ -172,33 +172,43 @@ TEST_F(AttackTest, StalledClientsDoNotDelayANormalRequest) {
 
 // Guards the lock: password hashing of one account's sign-ins must not hold up another
 // account's reads. While sign-ins run back to back, the demo account's reads stay far
-// quicker than one sign-in (under one store lock they waited for the hash in progress).
+// quicker than one sign-in.
 TEST_F(AttackTest, SignInsDoNotHoldUpOtherAccountsReads) {
-    addAccount("ikinci@velor.test", "parola123", true);
+    const QString others[] = {"ikinci@velor.test", "ucuncu@velor.test"};
+    for (const QString& email : others)
+        addAccount(email, "parola123", true);
     openDemoCompany();
-    std::atomic<bool> done{false};
-    std::vector<double> signIns;
-    std::thread signer([&] {
-        for (int i = 0; i < 12; ++i) {
-            const Clock::time_point start = Clock::now();
-            signIn("ikinci@velor.test", "parola123");
-            signIns.push_back(secondsSince(start));
-        }
-        done = true;
-    });
+    // Two accounts sign in back to back, so one of them is nearly always hashing.
+    std::atomic<int> running{2};
+    std::vector<double> signIns[2];
+    std::vector<std::thread> signers;
+    for (int s = 0; s < 2; ++s)
+        signers.emplace_back([&, s] {
+            for (int i = 0; i < 8; ++i) {
+                const Clock::time_point start = Clock::now();
+                signIn(others[s], "parola123");
+                signIns[s].push_back(secondsSince(start));
+            }
+            --running;
+        });
     std::vector<double> reads;
-    while (!done && reads.size() < 2000) {
+    while (running > 0 && reads.size() < 2000) {
         const Clock::time_point start = Clock::now();
         EXPECT_TRUE(call("velor.get_carikart").ok());
         reads.push_back(secondsSince(start));
     }
-    signer.join();
+    for (std::thread& t : signers)
+        t.join();
     ASSERT_FALSE(reads.empty());
-    std::sort(reads.begin(), reads.end());
-    std::sort(signIns.begin(), signIns.end());
-    const double medianRead = reads[reads.size() / 2];
-    const double medianSignIn = signIns[signIns.size() / 2];
-    EXPECT_LT(medianRead, medianSignIn / 4) << reads.size() << " reads";
+    std::vector<double> all = signIns[0];
+    all.insert(all.end(), signIns[1].begin(), signIns[1].end());
+    std::sort(all.begin(), all.end());
+    const double slow = all[all.size() / 2] / 4;
+    // Under one lock nearly every read waited for a hash in progress.
+    const auto waited =
+        std::count_if(reads.begin(), reads.end(), [&](double t) { return t > slow; });
+    EXPECT_LT(double(waited), 0.05 * double(reads.size()))
+        << waited << " of " << reads.size() << " reads took over " << slow << " s";
 }
 
 // Guards against password guessing: after a few wrong passwords even the right one is turned
