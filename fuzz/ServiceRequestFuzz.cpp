@@ -2,6 +2,7 @@
 // form body, the serialized payload inside it, and the picture check of a company logo. None
 // may crash, and a refusal must be a Refusal (answered 400), never another exception.
 
+#include "core/AmountLimit.h"
 #include "service/Picture.h"
 #include "service/Request.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Amount.h"
+#include "core/AmountLimit.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,5 +1,7 @@
 #include "service/Upload.h"
 
+#include "core/AmountLimit.h"
+
 #include <QIODevice>
 #include <QUrl>
 

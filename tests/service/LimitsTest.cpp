@@ -3,7 +3,7 @@
 
 #include "BooksFixture.h"
 
-#include "core/Amount.h"
+#include "core/AmountLimit.h"
 #include "service/Database.h"
 #include "service/Schema.h"
 #include "service/Sessions.h"

@@ -1,6 +1,6 @@
 #include "ui/accounts/EntryWindowBase.h"
 
-#include "core/Amount.h"
+#include "core/AmountLimit.h"
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "platform/widgets/ButtonEdit.h"
