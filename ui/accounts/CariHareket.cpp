@@ -4,6 +4,7 @@
 
 #include "ui/accounts/CariAra.h"
 #include "ui/accounts/ListParts.h"
+#include "ui/shell/Faults.h"
 #include "ui/shell/Msg.h"
 #include "ui/shell/Theme.h"
 
@@ -601,7 +602,8 @@ void Tfrm_Cari::OpenAccountMovements(int cardId) {
     auto& t = DM->T_Cari;
     t.setFiltered(false);
     t.setFilter(QString());
-    if (!DM->LoadCariMovements(cardId)) {
+    if (!velor::shell::RunGuarded("the account movements",
+                                  [cardId] { return DM->LoadCariMovements(cardId); })) {
         ShowMsg(QStringLiteral("Bağlantı hatası nedeniyle Cari Hesap listesi alınamadı. Lütfen "
                                "internet bağlantınızı kontrol edin ve tekrar deneyin."),
                 QStringLiteral("Cari Hesap Listesi Alınamadı !"), this, 1);
@@ -940,7 +942,10 @@ void Tfrm_Cari::ReloadMovements() {
     auto& t = DM->T_Cari;
     const QString filter = t.filter();
     t.setFiltered(false);
-    if (!DM->LoadCariMovements(DM->LoadedCariID)) {
+    if (!velor::shell::RunGuarded("the account movements",
+                                  [] { return DM->LoadCariMovements(DM->LoadedCariID); })) {
+        // A reply read halfway leaves some rows; their running balances must match them.
+        DM->ComputeCariBalances();
         t.setFiltered(true);
         setEnabled(true);
         CH_Loading->hide();

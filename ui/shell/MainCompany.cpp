@@ -11,6 +11,7 @@
 #include "platform/widgets/LoadingPicture.h"
 #include "ui/shell/CompanyTexts.h"
 #include "ui/shell/Dialog.h"
+#include "ui/shell/Faults.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/Msg.h"
 #include "ui/shell/Shortcut.h"
@@ -143,7 +144,7 @@ bool Tfrm_Main::loadCompanyLists() {
         {[] { return DM->LoadQuickTexts(); }, "Form Data", "Form Data Alınamadı !"},
     };
     for (const Step& step : steps) {
-        if (!step.load()) {
+        if (!velor::shell::RunGuarded(step.title, step.load)) {
             ShowMsg(loadFailure(step.what), QString::fromUtf8(step.title), this, 1);
             return false;
         }
