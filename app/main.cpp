@@ -5,12 +5,14 @@
 #include "data/DataModule.h"
 #include "ui/accounts/Cari.h"
 #include "ui/accounts/VAktar.h"
+#include "ui/shell/Faults.h"
 
-#include <QApplication>
+#include <memory>
 
 int main(int argc, char* argv[]) {
+    velor::shell::InstallTerminateLog();
     velor::core::CurlRuntime::ensureInitialised();
-    QApplication app(argc, argv);
+    velor::shell::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velor Hesap Takip"));
     QApplication::setApplicationVersion(ProgramVersion());
 
@@ -20,11 +22,14 @@ int main(int argc, char* argv[]) {
     service.startUnlessConfigured();
 
     RegisterCariScreen();
+    // Made after the main window but gone after it: every window shows the module's tables
+    // until the very end.
+    std::unique_ptr<TDM> dataModule;
     Tfrm_Main mainWindow;
     if (mainWindow.startupFailed())
         return 1;
     RegisterVAktarWindow(&mainWindow);
-    TDM dataModule;
+    dataModule = std::make_unique<TDM>();
     mainWindow.show();
     return QApplication::exec();
 }

@@ -6,11 +6,13 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velor::service {
 
 class SecretBox;
+class SignInGuard;
 
 // Everything one operation sees: its parameters, the store, and who is asking.
 struct CallContext {
@@ -26,6 +28,8 @@ struct CallContext {
     std::int64_t accountId = 0; // the session's account
     std::int64_t companyId = 0; // the company chosen in this session, 0 before one is
     std::int64_t now = 0;       // the local wall clock as Unix seconds (the wire's form)
+    std::string peer;           // the caller's network address
+    SignInGuard* signIns = nullptr;
 
     // The payload under `name` ("data" or "sorgu"), decoded and parsed strictly.
     Fields payload(const char* name = "data") const { return DecodePayload(params.bytes(name)); }

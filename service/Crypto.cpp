@@ -11,8 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <semaphore>
 #include <stdexcept>
+#include <thread>
 
 namespace velor::service {
 
@@ -69,13 +73,56 @@ bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b) {
            CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
+namespace {
+
+// PBKDF2 is deliberately slow CPU work: at most one hash per core runs at a time, so a flood
+// of sign-ins queues here instead of starving every other request of the processor, and the
+// queue is short, so the flood cannot hold every worker of the server either.
+class HashSlots {
+public:
+    static constexpr int MaxWaiting = 32;
+
+    HashSlots()
+        : m_free(std::clamp(int(std::thread::hardware_concurrency()), 1, 64)) {}
+    void acquire() {
+        if (m_waiting.fetch_add(1) >= MaxWaiting) {
+            m_waiting.fetch_sub(1);
+            throw HashQueueFull();
+        }
+        m_free.acquire();
+        m_waiting.fetch_sub(1);
+    }
+    void release() { m_free.release(); }
+
+private:
+    std::counting_semaphore<64> m_free;
+    std::atomic<int> m_waiting{0};
+};
+
+HashSlots& hashSlots() {
+    static HashSlots slots;
+    return slots;
+}
+
+bool pbkdf2(const QByteArray& secret, const QByteArray& salt, int iterations, QByteArray* out) {
+    HashSlots& slots = hashSlots();
+    slots.acquire();
+    const int rc = PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                                     reinterpret_cast<const unsigned char*>(salt.constData()),
+                                     int(salt.size()), iterations, EVP_sha256(), int(out->size()),
+                                     reinterpret_cast<unsigned char*>(out->data()));
+    slots.release();
+    return rc == 1;
+}
+
+} // namespace
+
 PasswordRecord HashPassword(const QByteArray& secret, int iterations) {
     PasswordRecord r;
     r.salt = RandomBytes(16);
     r.iterations = iterations;
     r.hash = QByteArray(32, '\0');
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), bytes(r.salt), int(r.salt.size()),
-                          iterations, EVP_sha256(), int(r.hash.size()), bytes(r.hash)) != 1)
+    if (!pbkdf2(secret, r.salt, iterations, &r.hash))
         throw std::runtime_error("PBKDF2 failed");
     return r;
 }
@@ -84,9 +131,7 @@ bool VerifyPassword(const QByteArray& secret, const PasswordRecord& record) {
     if (record.iterations < 1 || record.hash.isEmpty())
         return false;
     QByteArray computed(record.hash.size(), '\0');
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), bytes(record.salt),
-                          int(record.salt.size()), record.iterations, EVP_sha256(),
-                          int(computed.size()), bytes(computed)) != 1)
+    if (!pbkdf2(secret, record.salt, record.iterations, &computed))
         return false;
     return ConstantTimeEqual(computed, record.hash);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <stdexcept>
+
 namespace velor::service {
 
 // Cryptographically strong random bytes (OpenSSL); throws std::runtime_error when unavailable.
@@ -18,6 +20,13 @@ struct PasswordRecord {
     QByteArray hash;
 };
 inline constexpr int PasswordIterations = 310000;
+// Thrown instead of queueing when too many password hashes already wait for a processor: the
+// caller answers "busy" at once rather than holding a worker that other requests need.
+class HashQueueFull : public std::runtime_error {
+public:
+    HashQueueFull()
+        : std::runtime_error("too many password hashes waiting") {}
+};
 PasswordRecord HashPassword(const QByteArray& secret, int iterations = PasswordIterations);
 bool VerifyPassword(const QByteArray& secret, const PasswordRecord& record);
 

@@ -151,8 +151,14 @@ void Database::fail(const char* what) const {
     throw DatabaseError(std::string(what) + ": " + sqlite3_errmsg(m_db));
 }
 
+WriteScope::WriteScope(Database& db) {
+    if (db.writeLock())
+        m_lock = std::unique_lock(*db.writeLock());
+}
+
 Transaction::Transaction(Database& db)
-    : m_db(db) {
+    : m_scope(db)
+    , m_db(db) {
     m_db.prepare("BEGIN IMMEDIATE").run();
 }
 

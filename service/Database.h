@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -82,14 +83,32 @@ public:
     int changes() const;
     sqlite3* handle() const { return m_db; }
 
+    // The lock that writers on connections to the same store take in turn; none for a
+    // connection used alone.
+    void setWriteLock(std::recursive_mutex* lock) { m_writeLock = lock; }
+    std::recursive_mutex* writeLock() const { return m_writeLock; }
+
     [[noreturn]] void fail(const char* what) const;
 
 private:
     sqlite3* m_db = nullptr;
+    std::recursive_mutex* m_writeLock = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> m_cache;
 };
 
-// BEGIN IMMEDIATE .. COMMIT; rolls back when left without commit (an exception on the way).
+// Holds the connection's write lock (when it has one) for a write outside a transaction.
+class WriteScope {
+public:
+    explicit WriteScope(Database& db);
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+private:
+    std::unique_lock<std::recursive_mutex> m_lock;
+};
+
+// BEGIN IMMEDIATE .. COMMIT under the write lock; rolls back when left without commit (an
+// exception on the way).
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -99,6 +118,7 @@ public:
     void commit();
 
 private:
+    WriteScope m_scope;
     Database& m_db;
     bool m_done = false;
 };

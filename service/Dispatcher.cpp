@@ -24,10 +24,14 @@ bool isCarriedOver(Database& db, std::int64_t companyId) {
 
 } // namespace
 
-Dispatcher::Dispatcher(const QString& dbPath, SecretBox secrets)
-    : m_db(std::make_unique<Database>(dbPath))
+Dispatcher::Dispatcher(const QString& dbPath, SecretBox secrets, int maxConnections)
+    : m_pool(dbPath, maxConnections, PrepareConnection)
     , m_secrets(std::move(secrets)) {
-    OpenSchema(*m_db);
+    // The first connection brings the schema up to date before any request can run.
+    {
+        Database db(dbPath);
+        OpenSchema(db);
+    }
     OperationTable table;
     AddSistemOperations(table);
     AddFirmaOperations(table);
@@ -46,12 +50,13 @@ Dispatcher::Dispatcher(const QString& dbPath, SecretBox secrets)
 
 Dispatcher::~Dispatcher() = default;
 
-Response Dispatcher::handle(const QByteArray& body) {
-    std::lock_guard lock(m_mutex);
+Response Dispatcher::handle(const QByteArray& body, const std::string& peer) {
     try {
-        return run(body);
+        return run(body, peer);
     } catch (const Refusal& refusal) {
         return failure(refusal.kind());
+    } catch (const HashQueueFull&) {
+        return failure(503);
     } catch (const DatabaseError& error) {
         qWarning("velor-service: store error: %s", error.what());
         return failure(500);
@@ -61,7 +66,9 @@ Response Dispatcher::handle(const QByteArray& body) {
     }
 }
 
-Response Dispatcher::run(const QByteArray& body) {
+// Nothing slow happens before the session is known: the form is read in one pass and bounded,
+// and payloads are decoded by the operation itself.
+Response Dispatcher::run(const QByteArray& body, const std::string& peer) {
     const Fields params = ParseForm(body);
     const QByteArray* name = params.find("islem");
     if (!name)
@@ -71,12 +78,15 @@ Response Dispatcher::run(const QByteArray& body) {
         throw Refusal(Refusal::NotFound, "unknown operation");
     const Operation& op = it->second;
 
-    CallContext ctx(*m_db, params, m_secrets);
+    ConnectionPool::Lease db = m_pool.acquire();
+    CallContext ctx(*db, params, m_secrets);
     ctx.now = ToUnixSeconds(velor::core::Now());
+    ctx.peer = peer;
+    ctx.signIns = &m_signIns;
     if (op.access != Access::Anyone) {
         const QByteArray* token = params.find("sess_id");
         const auto session =
-            token ? FindSession(*m_db, *token, QDateTime::currentSecsSinceEpoch()) : std::nullopt;
+            token ? FindSession(*db, *token, QDateTime::currentSecsSinceEpoch()) : std::nullopt;
         if (!session)
             throw Refusal(Refusal::Forbidden, "no live session");
         ctx.sessionKey = session->key;
@@ -85,7 +95,7 @@ Response Dispatcher::run(const QByteArray& body) {
         if (op.access == Access::Company || op.access == Access::CompanyWrite) {
             if (ctx.companyId == 0)
                 throw Refusal(Refusal::Forbidden, "no company chosen");
-            if (op.access == Access::CompanyWrite && isCarriedOver(*m_db, ctx.companyId))
+            if (op.access == Access::CompanyWrite && isCarriedOver(*db, ctx.companyId))
                 throw Refusal(Refusal::ReadOnly, "the company's period is carried over");
         }
     }

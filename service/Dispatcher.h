@@ -3,12 +3,13 @@
 #include "service/Context.h"
 #include "service/Crypto.h"
 #include "service/Database.h"
+#include "service/Pool.h"
+#include "service/Throttle.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -20,29 +21,32 @@ struct Response {
 };
 
 // Reads one request body, checks who asks, runs the named operation on the store and answers.
-// One store connection serves every request in turn: writes are short, and a single writer
-// is what SQLite allows anyway.
+// Requests run side by side, each on a connection of its own: reads never wait, writes take
+// the store's write lock in turn (see ConnectionPool).
 class Dispatcher {
 public:
     // Opens (and migrates) the store; throws DatabaseError or std::runtime_error.
-    Dispatcher(const QString& dbPath, SecretBox secrets);
+    // `maxConnections` bounds the requests that use the store at once.
+    Dispatcher(const QString& dbPath, SecretBox secrets, int maxConnections = 8);
     ~Dispatcher();
 
-    Response handle(const QByteArray& body);
+    // `peer` is the caller's network address, for the sign-in throttle.
+    Response handle(const QByteArray& body, const std::string& peer = std::string());
 
-    // For the demo seed and the account command, under the same lock as requests.
+    // For the demo seed and the account command: one connection, holding the write lock.
     template <typename F> auto withDatabase(F&& f) {
-        std::lock_guard lock(m_mutex);
-        return f(*m_db);
+        ConnectionPool::Lease db = m_pool.acquire();
+        WriteScope write(*db);
+        return f(*db);
     }
     const SecretBox& secrets() const { return m_secrets; }
 
 private:
-    Response run(const QByteArray& body);
+    Response run(const QByteArray& body, const std::string& peer);
 
-    std::mutex m_mutex;
-    std::unique_ptr<Database> m_db;
+    ConnectionPool m_pool;
     SecretBox m_secrets;
+    SignInGuard m_signIns;
     std::unordered_map<std::string, Operation> m_operations;
 };
 

@@ -2,6 +2,7 @@
 
 #include "service/Database.h"
 #include "service/Reply.h"
+#include "service/Request.h"
 
 #include "core/MovementSides.h"
 
@@ -33,37 +34,47 @@ void refreshCariDate(Database& db, std::int64_t cid) {
         .run();
 }
 
+std::int64_t checkedAdd(std::int64_t total, std::int64_t change) {
+    std::int64_t out = 0;
+    if (__builtin_add_overflow(total, change, &out))
+        throw Refusal(Refusal::BadInput, "a card total would leave the ledger's range");
+    return out;
+}
+
+// Adds `sign` times the two amounts to a card's two totals in checked 64-bit arithmetic:
+// "total + ?" in SQL would silently turn an overflowing total into a rounded float.
+void addToTotals(Database& db, const char* readSql, const char* writeSql, std::int64_t id,
+                 std::int64_t first, std::int64_t second, int sign) {
+    if (first == 0 && second == 0)
+        return;
+    std::int64_t a = 0, b = 0;
+    {
+        Statement st = db.prepare(readSql);
+        st.bind(1, id);
+        if (!st.next())
+            return;
+        a = checkedAdd(st.integer(0), sign * first);
+        b = checkedAdd(st.integer(1), sign * second);
+    }
+    db.prepare(writeSql).bind(1, a).bind(2, b).bind(3, id).run();
+}
+
 // Adds `sign` times the movement's share to the totals of its cards.
 void applyEffect(Database& db, const MovementRecord& m, int sign) {
-    if (m.cid > 0) {
-        const std::int64_t debit = cariDebit(m), credit = cariCredit(m);
-        if (debit != 0 || credit != 0)
-            db.prepare("UPDATE cari_card SET borc = borc + ?, alacak = alacak + ? WHERE id = ?")
-                .bind(1, sign * debit)
-                .bind(2, sign * credit)
-                .bind(3, m.cid)
-                .run();
-    }
-    if (m.kid > 0) {
-        const std::int64_t in = IsKasaIncomeType(m.tur) ? m.alacak : 0;
-        const std::int64_t out = IsKasaExpenseType(m.tur) ? m.borc : 0;
-        if (in != 0 || out != 0)
-            db.prepare("UPDATE kasa_card SET gelir = gelir + ?, gider = gider + ? WHERE id = ?")
-                .bind(1, sign * in)
-                .bind(2, sign * out)
-                .bind(3, m.kid)
-                .run();
-    }
-    if (m.bid > 0) {
-        const std::int64_t in = IsBankaIncomeType(m.tur) ? m.alacak : 0;
-        const std::int64_t out = IsBankaExpenseType(m.tur) ? m.borc : 0;
-        if (in != 0 || out != 0)
-            db.prepare("UPDATE banka_card SET gelir = gelir + ?, gider = gider + ? WHERE id = ?")
-                .bind(1, sign * in)
-                .bind(2, sign * out)
-                .bind(3, m.bid)
-                .run();
-    }
+    if (m.cid > 0)
+        addToTotals(db, "SELECT borc, alacak FROM cari_card WHERE id = ?",
+                    "UPDATE cari_card SET borc = ?, alacak = ? WHERE id = ?", m.cid, cariDebit(m),
+                    cariCredit(m), sign);
+    if (m.kid > 0)
+        addToTotals(db, "SELECT gelir, gider FROM kasa_card WHERE id = ?",
+                    "UPDATE kasa_card SET gelir = ?, gider = ? WHERE id = ?", m.kid,
+                    IsKasaIncomeType(m.tur) ? m.alacak : 0, IsKasaExpenseType(m.tur) ? m.borc : 0,
+                    sign);
+    if (m.bid > 0)
+        addToTotals(db, "SELECT gelir, gider FROM banka_card WHERE id = ?",
+                    "UPDATE banka_card SET gelir = ?, gider = ? WHERE id = ?", m.bid,
+                    IsBankaIncomeType(m.tur) ? m.alacak : 0, IsBankaExpenseType(m.tur) ? m.borc : 0,
+                    sign);
 }
 
 void bindMovement(Statement& st, const MovementRecord& m) {

@@ -96,33 +96,42 @@ QByteArray PercentDecode(const QByteArray& text) {
 }
 
 void Fields::add(QByteArray name, QByteArray value) {
-    if (find(name.constData()))
+    if (qsizetype(m_items.size()) >= MaxFieldCount)
+        badInput("too many parameters");
+    // One hash probe per name: a search among all earlier names made a flood quadratic.
+    qsizetype& slot = m_index[name];
+    if (slot != 0)
         badInput("repeated parameter");
+    slot = qsizetype(m_items.size()) + 1; // 0 is "not seen"
     m_items.emplace_back(std::move(name), std::move(value));
 }
 
 const QByteArray* Fields::find(const char* name) const {
-    for (const Item& item : m_items)
-        if (item.first == name)
-            return &item.second;
-    return nullptr;
+    const auto it = m_index.constFind(QByteArray::fromRawData(name, qsizetype(qstrlen(name))));
+    return it == m_index.cend() ? nullptr : &m_items[std::size_t(*it - 1)].second;
 }
 
-QString Fields::text(const char* name) const {
+QString Fields::text(const char* name, int maxChars) const {
     const QByteArray* raw = find(name);
     if (!raw)
         badInput("missing text");
-    if (raw->contains('\x03') || raw->contains('\x7f'))
-        badInput("text holds a list separator");
+    // A UTF-8 character takes at most four bytes: a longer text is refused before decoding.
+    if (raw->size() > qsizetype(maxChars) * 4)
+        badInput("text too long");
+    for (const char c : *raw)
+        if (c == '\0' || c == '\x03' || c == '\x7f')
+            badInput("text holds NUL or a list separator");
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString value = decoder.decode(*raw);
     if (decoder.hasError())
         badInput("text is not UTF-8");
+    if (value.size() > maxChars)
+        badInput("text too long");
     return value;
 }
 
-QString Fields::text(const char* name, const QString& fallback) const {
-    return has(name) ? text(name) : fallback;
+QString Fields::text(const char* name, int maxChars, const QString& fallback) const {
+    return has(name) ? text(name, maxChars) : fallback;
 }
 
 QByteArray Fields::bytes(const char* name) const {
@@ -166,11 +175,29 @@ Amount Fields::amount(const char* name) const {
     const QByteArray* raw = find(name);
     if (!raw)
         badInput("missing amount");
+    Amount value;
     try {
-        return ParseAmount(QString::fromLatin1(*raw));
+        value = ParseAmount(QString::fromLatin1(*raw));
     } catch (const ConversionError&) {
         badInput("malformed amount");
     }
+    if (!IsWithinAmountLimit(value))
+        badInput("amount beyond the limit");
+    return value;
+}
+
+Amount Fields::positiveAmount(const char* name) const {
+    const Amount value = amount(name);
+    if (value.units() < 0)
+        badInput("negative amount");
+    return value;
+}
+
+std::int64_t Fields::date(const char* name) const {
+    const std::int64_t value = integer(name);
+    if (!IsAcceptedDate(value))
+        badInput("date outside the years 1900 to 9999");
+    return value;
 }
 
 bool Fields::isNewMode(const char* name) const {
@@ -202,14 +229,22 @@ bool looksPercentEncoded(const QByteArray& text) {
     return escaped;
 }
 
+// Walks the body once; Fields::add stops a flood of names at its bound.
 void addPairs(Fields& fields, const QByteArray& body) {
-    for (const QByteArray& part : body.split('&')) {
+    qsizetype start = 0;
+    while (start <= body.size()) {
+        qsizetype end = body.indexOf('&', start);
+        if (end < 0)
+            end = body.size();
+        const QByteArrayView part(body.constData() + start, end - start);
+        start = end + 1;
         if (part.isEmpty())
             continue;
         const qsizetype eq = part.indexOf('=');
         if (eq <= 0)
             badInput("form item without a name");
-        fields.add(PercentDecode(part.left(eq)), PercentDecode(part.mid(eq + 1)));
+        fields.add(PercentDecode(part.first(eq).toByteArray()),
+                   PercentDecode(part.sliced(eq + 1).toByteArray()));
     }
 }
 
@@ -245,6 +280,8 @@ Fields ParseSerialized(const QByteArray& text) {
     qsizetype pos = 0;
     expect(text, pos, "a:");
     const qsizetype count = readCount(text, pos, ':');
+    if (count > MaxFieldCount)
+        badInput("payload has too many items");
     expect(text, pos, "{");
     Fields fields;
     for (qsizetype i = 0; i < count; ++i) {

@@ -2,6 +2,8 @@
 
 #include "service/Database.h"
 
+#include <QRegularExpression>
+
 #include <string>
 
 namespace velor::service {
@@ -231,8 +233,66 @@ CREATE TABLE upload (
 CREATE INDEX upload_company ON upload(company_id);
 )sql";
 
+// Version 3. Record numbers are never given twice: without AUTOINCREMENT, SQLite gives the
+// number of a deleted newest row to the next one, and a team member whose list is out of date
+// would then change or delete the wrong record. Each numbered table is rebuilt with
+// AUTOINCREMENT, rows and numbers as they were (the sequence starts after the largest).
+// Sessions get an order of creation, so the oldest can be dropped.
+constexpr const char* NumberedTables[] = {
+    "account",  "company",  "category", "cari_card", "kasa_card",     "banka_card",
+    "movement", "reminder", "note",     "form_data", "report_layout", "upload",
+};
+
+QStringList columnTexts(Database& db, const char* sql, const char* table) {
+    Statement st = db.prepare(sql);
+    st.bind(1, QString::fromLatin1(table));
+    QStringList out;
+    while (st.next())
+        out << st.text(0);
+    return out;
+}
+
+void renumberWithAutoincrement(Database& db) {
+    static const QRegularExpression key(QStringLiteral(R"(\bid\s+INTEGER\s+PRIMARY\s+KEY\b)"));
+    for (const char* table : NumberedTables) {
+        const QString name = QString::fromLatin1(table);
+        const QStringList create = columnTexts(
+            db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", table);
+        const QStringList indexes = columnTexts(
+            db,
+            "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql "
+            "IS NOT NULL",
+            table);
+        if (create.size() != 1)
+            throw DatabaseError("table " + name.toStdString() + " is missing");
+        QString sql = create.first();
+        const QString head = QStringLiteral("CREATE TABLE ") + name;
+        if (!sql.startsWith(head) || !key.match(sql).hasMatch())
+            throw DatabaseError("table " + name.toStdString() + " has an unexpected shape");
+        sql.replace(0, head.size(), head + QStringLiteral("_v3"));
+        sql.replace(key.match(sql).capturedStart(), key.match(sql).capturedLength(),
+                    QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"));
+        db.exec(sql.toUtf8().constData());
+        db.exec(QStringLiteral("INSERT INTO %1_v3 SELECT * FROM %1; DROP TABLE %1; "
+                               "ALTER TABLE %1_v3 RENAME TO %1;")
+                    .arg(name)
+                    .toUtf8()
+                    .constData());
+        for (const QString& index : indexes)
+            db.exec(index.toUtf8().constData());
+    }
+    db.exec("ALTER TABLE session ADD COLUMN seq INTEGER NOT NULL DEFAULT 0;"
+            "CREATE INDEX session_account_seq ON session(account_id, seq);");
+}
+
+struct Step {
+    const char* sql;
+    void (*run)(Database&);
+};
+
 // Each entry brings the store from version (index) to version (index + 1).
-constexpr const char* Steps[] = {SchemaV1, SchemaV2};
+constexpr Step Steps[] = {
+    {SchemaV1, nullptr}, {SchemaV2, nullptr}, {nullptr, renumberWithAutoincrement}};
 static_assert(sizeof(Steps) / sizeof(Steps[0]) == SchemaVersion);
 
 int userVersion(Database& db) {
@@ -242,22 +302,37 @@ int userVersion(Database& db) {
 
 } // namespace
 
-void OpenSchema(Database& db) {
+void PrepareConnection(Database& db) {
     // WAL with synchronous=FULL: a write the client saw acknowledged survives a killed
     // process and a power cut alike; the price is one sync of the log per transaction.
-    db.exec("PRAGMA journal_mode=WAL");
     db.exec("PRAGMA synchronous=FULL");
     db.exec("PRAGMA foreign_keys=ON");
+}
+
+void OpenSchema(Database& db, int target) {
+    db.exec("PRAGMA journal_mode=WAL");
+    PrepareConnection(db);
     const int version = userVersion(db);
     if (version > SchemaVersion)
         throw DatabaseError("the store was written by a newer velor-service (schema " +
                             std::to_string(version) + ")");
-    for (int v = version; v < SchemaVersion; ++v) {
+    if (version >= target)
+        return;
+    // A table rebuild drops tables others refer to; with the checks on, the drop would
+    // cascade. They are checked once at the end of each step instead.
+    db.exec("PRAGMA foreign_keys=OFF");
+    for (int v = version; v < target; ++v) {
         Transaction tx(db);
-        db.exec(Steps[v]);
+        if (Steps[v].sql)
+            db.exec(Steps[v].sql);
+        if (Steps[v].run)
+            Steps[v].run(db);
+        if (Statement check = db.prepare("PRAGMA foreign_key_check"); check.next())
+            throw DatabaseError("a migration step broke a reference");
         db.exec(("PRAGMA user_version=" + std::to_string(v + 1)).c_str());
         tx.commit();
     }
+    db.exec("PRAGMA foreign_keys=ON");
 }
 
 } // namespace velor::service

@@ -2,6 +2,7 @@
 
 #include "service/Crypto.h"
 #include "service/Dispatcher.h"
+#include "service/Request.h"
 #include "service/Seed.h"
 #include "service/Upload.h"
 
@@ -9,6 +10,7 @@
 
 #include <QDebug>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -16,8 +18,49 @@ namespace velor::service {
 
 namespace {
 
-// Large enough for a company logo or a designed report template, small enough to refuse junk.
-constexpr std::size_t MaxBodyBytes = 64u * 1024u * 1024u;
+// Form bodies: large enough for a company logo or a designed report template.
+constexpr std::size_t MaxFormBytes = 16u * 1024u * 1024u;
+// The data-transfer upload: a file of up to 32 MiB and its few fields, with room to spare so
+// that a slightly larger file gets the operation's own refusal.
+constexpr std::size_t MaxUploadBytes = 34u * 1024u * 1024u;
+// All bodies being read at once together; beyond it a request is refused rather than buffered.
+constexpr std::size_t MaxBufferedBytes = 128u * 1024u * 1024u;
+
+// Enough workers that a handful of stalled or idle keep-alive connections leave plenty for
+// everyone else; each stalled one is dropped after the read timeout.
+constexpr int WorkerCount = 64;
+constexpr int ReadTimeoutSeconds = 5;
+constexpr int WriteTimeoutSeconds = 5;
+constexpr int KeepAliveSeconds = 2;
+constexpr int KeepAliveRequests = 100;
+
+// Counts the bytes of one body against its own limit and the shared budget; whatever the
+// framing (a length, chunks, multipart), every byte passes through here before it is kept.
+class BodyBudget {
+public:
+    BodyBudget(std::atomic<std::size_t>& shared, std::size_t limit)
+        : m_shared(shared)
+        , m_limit(limit) {}
+    ~BodyBudget() { m_shared.fetch_sub(m_taken); }
+    BodyBudget(const BodyBudget&) = delete;
+    BodyBudget& operator=(const BodyBudget&) = delete;
+
+    bool take(std::size_t length) {
+        if (length > m_limit - m_taken)
+            return false;
+        if (m_shared.fetch_add(length) + length > MaxBufferedBytes) {
+            m_shared.fetch_sub(length);
+            return false;
+        }
+        m_taken += length;
+        return true;
+    }
+
+private:
+    std::atomic<std::size_t>& m_shared;
+    std::size_t m_limit;
+    std::size_t m_taken = 0;
+};
 
 QString urlHost(const QString& host) {
     if (host == u"0.0.0.0" || host.isEmpty())
@@ -35,6 +78,7 @@ struct Server::Impl {
     std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
+    std::atomic<std::size_t> buffered{0};
     int port = 0;
 };
 
@@ -64,8 +108,8 @@ bool Server::start(QString* error) {
         return false;
     };
     try {
-        d.dispatcher =
-            std::make_unique<Dispatcher>(d.options.dbPath, SecretBox::FromKeyFile(d.keyFile));
+        d.dispatcher = std::make_unique<Dispatcher>(d.options.dbPath,
+                                                    SecretBox::FromKeyFile(d.keyFile), WorkerCount);
         if (d.options.seedDemo)
             d.dispatcher->withDatabase([](Database& db) { SeedDemoIfEmpty(db); });
     } catch (const std::exception& e) {
@@ -81,32 +125,51 @@ bool Server::start(QString* error) {
     } else {
         d.http = std::make_unique<httplib::Server>();
     }
-    d.http->set_payload_max_length(MaxBodyBytes);
+    // A declared length above every limit is refused before any byte is read; chunked bodies
+    // are counted by BodyBudget as they arrive (the library does not bound them itself).
+    d.http->set_payload_max_length(MaxUploadBytes);
+    d.http->new_task_queue = [] {
+        return new httplib::ThreadPool(WorkerCount);
+    };
+    d.http->set_read_timeout(ReadTimeoutSeconds, 0);
+    d.http->set_write_timeout(WriteTimeoutSeconds, 0);
+    d.http->set_keep_alive_timeout(KeepAliveSeconds);
+    d.http->set_keep_alive_max_count(KeepAliveRequests);
     // Replies go out as header and body writes; without this, Nagle's algorithm holds the
     // body until the client's delayed acknowledgement (tens of milliseconds per request).
     d.http->set_tcp_nodelay(true);
     Dispatcher* dispatcher = d.dispatcher.get();
+    std::atomic<std::size_t>* buffered = &d.buffered;
     // The body is read through a content reader: the plain handler would refuse any form body
     // over 8 KiB (a logo, a designed template) before it reached the dispatcher.
-    d.http->Post("/api", [dispatcher](const httplib::Request& req, httplib::Response& res,
-                                      const httplib::ContentReader& content) {
+    d.http->Post("/api", [dispatcher, buffered](const httplib::Request& req, httplib::Response& res,
+                                                const httplib::ContentReader& content) {
         QByteArray body;
         bool complete = false;
-        if (req.is_multipart_form_data()) {
+        const bool multipart = req.is_multipart_form_data();
+        BodyBudget budget(*buffered, multipart ? MaxUploadBytes : MaxFormBytes);
+        if (multipart) {
             // The data-transfer upload: its parts read as form fields.
             std::vector<std::pair<QByteArray, QByteArray>> parts;
             complete = content(
                 [&](const httplib::MultipartFormData& part) {
+                    if (parts.size() >= std::size_t(MaxFieldCount))
+                        return false;
                     parts.emplace_back(QByteArray::fromStdString(part.name), QByteArray());
-                    return true;
+                    return budget.take(part.name.size());
                 },
                 [&](const char* data, std::size_t length) {
+                    if (parts.empty() || !budget.take(length))
+                        return false;
                     parts.back().second.append(data, qsizetype(length));
                     return true;
                 });
-            body = FormBodyFromParts(parts);
+            if (complete)
+                body = FormBodyFromParts(parts);
         } else {
             complete = content([&](const char* data, std::size_t length) {
+                if (!budget.take(length))
+                    return false;
                 body.append(data, qsizetype(length));
                 return true;
             });
@@ -116,7 +179,7 @@ bool Server::start(QString* error) {
             res.set_content("0", "text/plain; charset=utf-8");
             return;
         }
-        const Response r = dispatcher->handle(body);
+        const Response r = dispatcher->handle(body, req.remote_addr);
         res.status = r.status;
         // httplib gzips text replies itself when the client accepts it.
         res.set_content(r.body.constData(), std::size_t(r.body.size()),

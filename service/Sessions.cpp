@@ -22,15 +22,24 @@ constexpr std::int64_t TouchInterval = 60;
 } // namespace
 
 QByteArray CreateSession(Database& db, std::int64_t accountId, std::int64_t now) {
-    db.prepare("DELETE FROM session WHERE last_seen < ?").bind(1, now - SessionIdleSeconds).run();
     const QByteArray token = RandomBytes(16).toHex();
-    db.prepare("INSERT INTO session (token_hash, account_id, created, last_seen) "
-               "VALUES (?, ?, ?, ?)")
+    Transaction tx(db);
+    db.prepare("DELETE FROM session WHERE last_seen < ?").bind(1, now - SessionIdleSeconds).run();
+    db.prepare("INSERT INTO session (token_hash, account_id, created, last_seen, seq) "
+               "VALUES (?, ?, ?, ?, (SELECT IFNULL(MAX(seq), 0) + 1 FROM session))")
         .bind(1, Sha256(token))
         .bind(2, accountId)
         .bind(3, now)
         .bind(4, now)
         .run();
+    // A sign-in loop must not pile up sessions: the oldest go, the new one stays.
+    db.prepare("DELETE FROM session WHERE account_id = ?1 AND token_hash NOT IN ("
+               "SELECT token_hash FROM session WHERE account_id = ?1 "
+               "ORDER BY seq DESC LIMIT ?2)")
+        .bind(1, accountId)
+        .bind(2, MaxSessionsPerAccount)
+        .run();
+    tx.commit();
     return token;
 }
 
@@ -54,19 +63,31 @@ std::optional<SessionInfo> FindSession(Database& db, const QByteArray& token, st
         EndSession(db, info.key);
         return std::nullopt;
     }
-    if (now - lastSeen >= TouchInterval)
+    if (now - lastSeen >= TouchInterval) {
+        WriteScope write(db);
         db.prepare("UPDATE session SET last_seen = ? WHERE token_hash = ?")
             .bind(1, now)
             .bind(2, info.key)
             .run();
+    }
     return info;
 }
 
 void EndSession(Database& db, const QByteArray& key) {
+    WriteScope write(db);
     db.prepare("DELETE FROM session WHERE token_hash = ?").bind(1, key).run();
 }
 
+void EndOtherSessions(Database& db, std::int64_t accountId, const QByteArray& keepKey) {
+    WriteScope write(db);
+    db.prepare("DELETE FROM session WHERE account_id = ? AND token_hash <> ?")
+        .bind(1, accountId)
+        .bind(2, keepKey)
+        .run();
+}
+
 void SelectCompany(Database& db, const QByteArray& key, std::int64_t companyId) {
+    WriteScope write(db);
     db.prepare("UPDATE session SET company_id = ? WHERE token_hash = ?")
         .bind(1, companyId)
         .bind(2, key)

@@ -1,5 +1,7 @@
 #include "service/Upload.h"
 
+#include "core/AmountLimit.h"
+
 #include <QIODevice>
 #include <QUrl>
 
@@ -96,40 +98,44 @@ QString cleanText(sqlite3_stmt* st, int column, int maxLength) {
     return text.trimmed().left(maxLength).trimmed();
 }
 
+// An amount within the limit every other amount of the ledger keeps; anything else refuses
+// the file.
 std::optional<Amount> readAmount(sqlite3_stmt* st, int column) {
     if (column < 0)
         return Amount();
-    // The service's amounts stay far from the 64-bit edge.
-    constexpr std::int64_t Limit = 100'000'000'000'000; // 10^14 units of currency
+    const double whole = double(MaxAmount.units() / Amount::Scale) + 1;
+    std::optional<Amount> value;
     switch (sqlite3_column_type(st, column)) {
     case SQLITE_NULL:
         return Amount();
     case SQLITE_INTEGER: {
-        const std::int64_t value = sqlite3_column_int64(st, column);
-        if (value > Limit || value < -Limit)
+        const std::int64_t number = sqlite3_column_int64(st, column);
+        if (double(number) > whole || double(number) < -whole)
             return std::nullopt;
-        return Amount::fromUnits(value * Amount::Scale);
+        value = Amount::fromUnits(number * Amount::Scale);
+        break;
     }
     case SQLITE_FLOAT: {
-        const double value = sqlite3_column_double(st, column);
-        if (!(value <= double(Limit) && value >= -double(Limit)))
+        const double number = sqlite3_column_double(st, column);
+        if (!(number <= whole && number >= -whole))
             return std::nullopt;
-        return Amount::fromDouble(value);
+        value = Amount::fromDouble(number);
+        break;
     }
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
         const std::string_view text(p ? p : "", std::size_t(sqlite3_column_bytes(st, column)));
-        if (text.find_first_not_of(" \t") == std::string_view::npos)
-            return Amount();
         const auto first = text.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            return Amount();
         const auto last = text.find_last_not_of(" \t");
-        const auto value = Amount::parse(text.substr(first, last - first + 1));
-        if (!value || value->units() / Amount::Scale > Limit ||
-            value->units() / Amount::Scale < -Limit)
-            return std::nullopt;
-        return value;
+        value = Amount::parse(text.substr(first, last - first + 1));
+        break;
     }
     }
+    if (!value || !IsWithinAmountLimit(*value))
+        return std::nullopt;
+    return value;
 }
 
 std::nullopt_t fail(QString* why, const char* text) {

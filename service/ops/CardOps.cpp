@@ -84,17 +84,22 @@ QByteArray saveCariCard(CallContext& ctx) {
     const Fields data = ctx.payload();
     const bool isNew = ctx.params.isNewMode("status");
     const std::int64_t id = data.reference("id");
-    std::int64_t tarih = data.integer("tarih");
+    std::int64_t tarih = data.date("tarih");
     const std::int64_t durum = flag(data, "durum");
     const std::int64_t kid = data.reference("kid");
-    const QString pbirim = data.text("pbirim").trimmed();
-    const QString unvan = data.text("unvan").trimmed();
-    static const char* const texts[] = {"kod", "okod", "unvan",  "yetkili", "gsm",
-                                        "tel", "faks", "adres",  "il",      "ilce",
-                                        "vd",  "vn",   "eposta", "web"};
+    const QString pbirim = data.text("pbirim", TextLimit::Currency).trimmed();
+    const QString unvan = data.text("unvan", TextLimit::Long).trimmed();
+    using namespace TextLimit;
+    static constexpr struct {
+        const char* name;
+        int limit;
+    } texts[] = {{"kod", Code},     {"okod", Code},  {"unvan", Long}, {"yetkili", Short},
+                 {"gsm", Short},    {"tel", Short},  {"faks", Short}, {"adres", Long},
+                 {"il", Short},     {"ilce", Short}, {"vd", Short},   {"vn", Short},
+                 {"eposta", Short}, {"web", Short}};
     QString values[14];
     for (int i = 0; i < 14; ++i)
-        values[i] = data.text(texts[i]).trimmed();
+        values[i] = data.text(texts[i].name, texts[i].limit).trimmed();
     const Amount limit = data.amount("limit");
     const Amount balance = data.amount("bakiye");
     if (pbirim.isEmpty() || unvan.isEmpty() || isNew != (id == 0))
@@ -150,6 +155,7 @@ struct CashKind {
     const char* cardColumn; // the movement's column naming the card
     int nameFieldCount;     // fields after "okod" in payload and list
     const char* nameFields[3];
+    int nameLimits[3];
 };
 
 constexpr CashKind Kasa{
@@ -166,6 +172,7 @@ constexpr CashKind Kasa{
     "kid",
     1,
     {"kasaadi"},
+    {TextLimit::Name},
 };
 
 constexpr CashKind Banka{
@@ -183,6 +190,7 @@ constexpr CashKind Banka{
     "bid",
     3,
     {"bankaadi", "hesapadi", "iban"},
+    {TextLimit::Name, TextLimit::Name, TextLimit::Short},
 };
 
 template <const CashKind& K> QByteArray listCashCards(CallContext& ctx) {
@@ -212,12 +220,12 @@ template <const CashKind& K> QByteArray saveCashCard(CallContext& ctx) {
     const bool isNew = ctx.params.isNewMode("status");
     const std::int64_t id = data.reference("id");
     const std::int64_t durum = flag(data, "durum");
-    const QString pbirim = data.text("pbirim").trimmed();
-    const QString kod = data.text("kod").trimmed();
-    const QString okod = data.text("okod").trimmed();
+    const QString pbirim = data.text("pbirim", TextLimit::Currency).trimmed();
+    const QString kod = data.text("kod", TextLimit::Code).trimmed();
+    const QString okod = data.text("okod", TextLimit::Code).trimmed();
     QString names[3];
     for (int i = 0; i < K.nameFieldCount; ++i)
-        names[i] = data.text(K.nameFields[i]).trimmed();
+        names[i] = data.text(K.nameFields[i], K.nameLimits[i]).trimmed();
     if (pbirim.isEmpty() || names[0].isEmpty() || isNew != (id == 0))
         badInput("card incomplete");
     if (!isNew)

@@ -46,7 +46,7 @@ QByteArray listNotes(CallContext& ctx) {
 }
 
 QByteArray readNote(CallContext& ctx) {
-    const QString dep = ctx.params.text("dep");
+    const QString dep = ctx.params.text("dep", TextLimit::Code);
     const std::int64_t depid = ctx.params.id("depid");
     RequireOwned(ctx, noteOwner(dep), depid);
     Statement st =
@@ -62,8 +62,8 @@ QByteArray saveNote(CallContext& ctx) {
     const bool isNew = ctx.params.isNewMode("status");
     const std::int64_t id = data.reference("id");
     const std::int64_t depid = data.id("depid");
-    const QString dep = data.text("dep");
-    const QString text = data.text("note").trimmed();
+    const QString dep = data.text("dep", TextLimit::Code);
+    const QString text = data.text("note", TextLimit::Note).trimmed();
     RequireOwned(ctx, noteOwner(dep), depid);
 
     Transaction tx(ctx.db);
@@ -119,8 +119,8 @@ bool isContextCode(const QString& dep) {
 
 // The text arrives unencoded (see ParseForm); the same text twice in one context is one row.
 QByteArray addQuickText(CallContext& ctx) {
-    const QString text = ctx.params.text("data").trimmed();
-    const QString dep = ctx.params.text("dep");
+    const QString text = ctx.params.text("data", TextLimit::Long).trimmed();
+    const QString dep = ctx.params.text("dep", TextLimit::Code);
     if (text.isEmpty() || !isContextCode(dep))
         throw Refusal(Refusal::BadInput, "quick text or context malformed");
     Transaction tx(ctx.db);
@@ -171,7 +171,7 @@ QByteArray saveCategory(CallContext& ctx) {
     const Fields data = ctx.payload();
     const bool isNew = ctx.params.isNewMode("status");
     const std::int64_t id = data.reference("id");
-    const QString name = data.text("kategori").trimmed();
+    const QString name = data.text("kategori", TextLimit::Short).trimmed();
     if (name.isEmpty() || isNew != (id == 0))
         throw Refusal(Refusal::BadInput, "category incomplete");
     if (!isNew)
@@ -214,12 +214,12 @@ QByteArray saveLayout(CallContext& ctx) {
     const Fields data = ctx.payload();
     ctx.params.isNewMode("status");
     const std::int64_t id = data.reference("id");
-    const QString rapor = data.text("rapor").trimmed();
-    const QString size = data.text("size").trimmed();
+    const QString rapor = data.text("rapor", TextLimit::Code).trimmed();
+    const QString size = data.text("size", TextLimit::Currency).trimmed();
     const bool isXml = data.has("xml");
     if (rapor.isEmpty() || size.isEmpty() || isXml == data.has("data"))
         throw Refusal(Refusal::BadInput, "layout incomplete");
-    const QString content = data.text(isXml ? "xml" : "data");
+    const QString content = data.text(isXml ? "xml" : "data", TextLimit::Document);
     if (id > 0)
         RequireOwned(ctx, Owned::Layout, id);
 

@@ -35,8 +35,8 @@ QByteArray saveCompany(CallContext& ctx) {
     const std::int64_t fid = data.id("fid");
     const std::int64_t durum = data.integer("durum");
     const std::int64_t donem = data.integer("donem");
-    const QString doviz = data.text("doviz").trimmed();
-    const QString unvan = data.text("unvan").trimmed();
+    const QString doviz = data.text("doviz", TextLimit::Currency).trimmed();
+    const QString unvan = data.text("unvan", TextLimit::Long).trimmed();
     if ((durum != 0 && durum != 1) || donem < 1 || donem > 9999 || doviz.isEmpty() ||
         unvan.isEmpty())
         throw Refusal(Refusal::BadInput, "company record incomplete");
@@ -44,7 +44,8 @@ QByteArray saveCompany(CallContext& ctx) {
                             "ilce",    "vd",  "vn",  "eposta", "web"};
     QString values[11];
     for (int i = 0; i < 11; ++i)
-        values[i] = data.text(others[i]).trimmed();
+        values[i] =
+            data.text(others[i], i == 4 ? TextLimit::Long : TextLimit::Short).trimmed(); // 4: adres
 
     Transaction tx(ctx.db);
     Statement st = ctx.db.prepare(

@@ -124,7 +124,7 @@ void addAccount(Database& db, Target& t, const ImportedAccount& a) {
 QByteArray importUpload(CallContext& ctx) {
     const std::int64_t fid = ctx.params.id("fid");
     const std::int64_t kid = ctx.params.reference("kid");
-    const QString currency = ctx.params.text("pbirim").trimmed();
+    const QString currency = ctx.params.text("pbirim", TextLimit::Currency).trimmed();
     const std::int64_t truncate = ctx.params.integer("truncate");
     const QByteArray* file = ctx.params.find("firma");
     if (!file || file->isEmpty())

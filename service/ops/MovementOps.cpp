@@ -42,15 +42,17 @@ MovementRecord readMovement(CallContext& ctx, const Fields& data) {
     m.cid = data.reference("cid");
     m.kid = data.reference("kid", 0);
     m.bid = data.reference("bid", 0);
-    m.tarih = data.integer("tarih");
-    m.kod = data.text("kod").trimmed();
-    m.okod = data.text("okod").trimmed();
-    m.tur = data.text("tur").trimmed();
-    m.aciklama = data.text("aciklama").trimmed();
-    m.miktar = data.amount("miktar").units();
-    m.bfiyat = data.amount("bfiyat").units();
-    m.borc = data.amount("borc").units();
-    m.alacak = data.amount("alacak").units();
+    m.tarih = data.date("tarih");
+    m.kod = data.text("kod", TextLimit::Code).trimmed();
+    m.okod = data.text("okod", TextLimit::Code).trimmed();
+    m.tur = data.text("tur", TextLimit::Code).trimmed();
+    m.aciklama = data.text("aciklama", TextLimit::Long).trimmed();
+    // Each side is an amount booked on it, never a negative one: the client's lists show a
+    // movement by the side it is on, and a negative one would lower a total unseen.
+    m.miktar = data.positiveAmount("miktar").units();
+    m.bfiyat = data.positiveAmount("bfiyat").units();
+    m.borc = data.positiveAmount("borc").units();
+    m.alacak = data.positiveAmount("alacak").units();
     checkShape(m);
     if (m.cid > 0)
         RequireOwned(ctx, Owned::CariCard, m.cid);

@@ -63,11 +63,11 @@ ReminderInput readReminder(CallContext& ctx, const Fields& data) {
     r.id = data.reference("id", 0);
     r.cid = data.id("cid");
     r.durum = data.integer("durum");
-    r.tarih = data.integer("tarih");
-    r.vade = data.integer("vade");
-    r.tur = data.text("tur", QString()).trimmed();
-    r.aciklama = data.text("aciklama").trimmed();
-    r.tutar = data.amount("tutar").units();
+    r.tarih = data.date("tarih");
+    r.vade = data.date("vade");
+    r.tur = data.text("tur", TextLimit::Code, QString()).trimmed();
+    r.aciklama = data.text("aciklama", TextLimit::Long).trimmed();
+    r.tutar = data.positiveAmount("tutar").units();
     r.caridid = data.reference("caridid");
     r.todid = data.reference("todid");
     if ((r.durum != 0 && r.durum != 1) || r.tur.size() > 1 ||
@@ -149,8 +149,11 @@ QByteArray saveReminder(CallContext& ctx) {
     } else {
         std::int64_t first = 0;
         for (std::int64_t k = 1; k <= count; ++k) {
-            const std::int64_t id = insertReminder(ctx, r, addMonths(r.vade, int(k - 1)),
-                                                   instalmentAmount(r.tutar, count, k));
+            const std::int64_t vade = addMonths(r.vade, int(k - 1));
+            if (!IsAcceptedDate(vade) || (r.vade != 0 && vade == 0))
+                badInput("an instalment falls due after the last accepted year");
+            const std::int64_t id =
+                insertReminder(ctx, r, vade, instalmentAmount(r.tutar, count, k));
             if (k == 1)
                 first = id;
             ctx.db

@@ -74,7 +74,7 @@ enum Column {
 std::optional<QString> optionalText(const Fields& items, const char* name) {
     if (!items.has(name))
         return std::nullopt;
-    const QString value = items.text(name).trimmed();
+    const QString value = items.text(name, TextLimit::Long).trimmed();
     if (value.isEmpty())
         return std::nullopt;
     return value;

@@ -5,8 +5,11 @@
 #include "service/Crypto.h"
 #include "service/Reply.h"
 #include "service/Sessions.h"
+#include "service/Throttle.h"
 
 #include <QVersionNumber>
+
+#include <optional>
 
 namespace velor::service {
 
@@ -36,41 +39,65 @@ QByteArray refused() {
     return ScalarReply().add("SID", QByteArray()).add("hesap", std::int64_t(0)).take();
 }
 
-QByteArray signIn(CallContext& ctx) {
-    const QString email = ctx.params.text("eposta").trimmed();
-    const QByteArray hashText = ctx.params.bytes("sifre").trimmed();
-    if (email.isEmpty() || !isHashText(hashText))
-        return refused();
+struct StoredAccount {
+    std::int64_t id = 0;
+    PasswordRecord password;
+};
 
-    std::int64_t accountId = 0;
-    bool verified = false;
+std::optional<StoredAccount> findAccount(Database& db, const QString& email) {
+    Statement st =
+        db.prepare("SELECT id, pw_salt, pw_iterations, pw_hash FROM account WHERE email = ?");
+    st.bind(1, email);
+    if (!st.next())
+        return std::nullopt;
+    return StoredAccount{st.integer(0), {st.blob(1), int(st.integer(2)), st.blob(3)}};
+}
+
+// The account's own settings, answered with a successful sign-in.
+ScalarReply accountSettings(CallContext& ctx, std::int64_t accountId, bool* verified) {
+    Statement st = ctx.db.prepare("SELECT verified, e_servis, e_smtp, e_port, e_ssl, e_user, "
+                                  "e_pass, u_rate_id FROM account WHERE id = ?");
+    st.bind(1, accountId);
     ScalarReply account;
-    {
-        Statement st = ctx.db.prepare(
-            "SELECT id, pw_salt, pw_iterations, pw_hash, verified, e_servis, e_smtp, e_port, "
-            "e_ssl, e_user, e_pass, u_rate_id FROM account WHERE email = ?");
-        st.bind(1, email);
-        if (!st.next())
-            return refused();
-        const PasswordRecord record{st.blob(1), int(st.integer(2)), st.blob(3)};
-        if (!VerifyPassword(hashText, record))
-            return refused();
-        accountId = st.integer(0);
-        verified = st.integer(4) != 0;
-        QByteArray smtpPassword;
-        if (!st.isNull(10) &&
-            !ctx.secrets.open(st.blob(10), secretContext(accountId), &smtpPassword))
-            qWarning("velor-service: the SMTP password of account %lld cannot be opened",
-                     static_cast<long long>(accountId));
-        account.add("e_servis", st.integer(5))
-            .add("e_smtp", st.text(6))
-            .add("e_port", st.integer(7))
-            .add("e_ssl", st.integer(8))
-            .add("e_user", st.text(9))
-            .add("e_pass", smtpPassword);
-        if (!st.isNull(11))
-            account.add("u_rate_id", st.integer(11));
+    if (!st.next())
+        throw Refusal(Refusal::Forbidden, "the account is gone");
+    *verified = st.integer(0) != 0;
+    QByteArray smtpPassword;
+    if (!st.isNull(6) && !ctx.secrets.open(st.blob(6), secretContext(accountId), &smtpPassword))
+        qWarning("velor-service: the SMTP password of account %lld cannot be opened",
+                 static_cast<long long>(accountId));
+    account.add("e_servis", st.integer(1))
+        .add("e_smtp", st.text(2))
+        .add("e_port", st.integer(3))
+        .add("e_ssl", st.integer(4))
+        .add("e_user", st.text(5))
+        .add("e_pass", smtpPassword);
+    if (!st.isNull(7))
+        account.add("u_rate_id", st.integer(7));
+    return account;
+}
+
+// The password hash runs outside any store read or lock: it is the slow part of a sign-in,
+// and other requests go on meanwhile. Wrong attempts are counted per address and account.
+QByteArray signIn(CallContext& ctx) {
+    const QString email = ctx.params.text("eposta", TextLimit::Long).trimmed();
+    const QByteArray hashText = ctx.params.bytes("sifre").trimmed();
+    SignInGuard& guard = *ctx.signIns;
+    const std::string accountKey = email.toLower().toStdString();
+    const auto now = SignInThrottle::Clock::now();
+    if (guard.throttle.wait(ctx.peer, accountKey, now) > SignInThrottle::Clock::duration::zero())
+        throw Refusal(Refusal::TooMany, "too many wrong sign-ins");
+    const auto stored = email.isEmpty() ? std::nullopt : findAccount(ctx.db, email);
+    const bool right = VerifyPassword(hashText, stored ? stored->password : guard.dummyRecord()) &&
+                       stored && isHashText(hashText);
+    if (!right) {
+        guard.throttle.failed(ctx.peer, accountKey, SignInThrottle::Clock::now());
+        return refused();
     }
+    guard.throttle.succeeded(accountKey);
+    const std::int64_t accountId = stored->id;
+    bool verified = false;
+    ScalarReply account = accountSettings(ctx, accountId, &verified);
 
     const QByteArray token = CreateSession(ctx.db, accountId, QDateTime::currentSecsSinceEpoch());
     ScalarReply reply;
@@ -107,12 +134,14 @@ QByteArray signOut(CallContext& ctx) {
     return QByteArrayLiteral("OK");
 }
 
+// Whoever knew the old password may hold a session: every other session of the account ends.
 QByteArray changePassword(CallContext& ctx) {
     const QByteArray hashText = ctx.params.bytes("sifre").trimmed();
     if (!isHashText(hashText))
         throw Refusal(Refusal::BadInput, "password hash malformed");
     const PasswordRecord pw = HashPassword(hashText);
     Transaction tx(ctx.db);
+    EndOtherSessions(ctx.db, ctx.accountId, ctx.sessionKey);
     ctx.db.prepare("UPDATE account SET pw_salt = ?, pw_iterations = ?, pw_hash = ? WHERE id = ?")
         .bind(1, pw.salt)
         .bind(2, pw.iterations)
@@ -125,7 +154,7 @@ QByteArray changePassword(CallContext& ctx) {
 
 // Records the request; the message itself goes out through the operator's mail set-up.
 QByteArray requestVerification(CallContext& ctx) {
-    const QString email = ctx.params.text("eposta").trimmed();
+    const QString email = ctx.params.text("eposta", TextLimit::Long).trimmed();
     Statement st = ctx.db.prepare("SELECT 1 FROM account WHERE id = ? AND email = ?");
     st.bind(1, ctx.accountId).bind(2, email);
     if (!st.next())
@@ -142,10 +171,10 @@ QByteArray requestVerification(CallContext& ctx) {
 QByteArray saveUserData(CallContext& ctx) {
     const Fields data = ctx.payload();
     const std::int64_t service = data.integer("e_servis");
-    const QString host = data.text("e_smtp").trimmed();
+    const QString host = data.text("e_smtp", TextLimit::Long).trimmed();
     const std::int64_t port = data.integer("e_port");
     const std::int64_t ssl = data.integer("e_ssl");
-    const QString user = data.text("e_user").trimmed();
+    const QString user = data.text("e_user", TextLimit::Long).trimmed();
     const QByteArray password = data.bytes("e_pass");
     const QByteArray rate = data.bytes("u_rate_id").trimmed();
     std::int64_t rateId = 0;

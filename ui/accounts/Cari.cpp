@@ -13,6 +13,7 @@
 #include "ui/lists/MovementRows.h"
 #include "ui/shell/Categories.h"
 #include "ui/shell/GridSetting.h"
+#include "ui/shell/Faults.h"
 #include "ui/shell/Layouts.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/Theme.h"
@@ -383,13 +384,14 @@ void Tfrm_Cari::RefreshCards() {
         ShowMsg(msg, title, this, 1);
         UpdateCardCounts();
     };
-    if (!DM->LoadCategories()) {
+    if (!velor::shell::RunGuarded("the category list", [] { return DM->LoadCategories(); })) {
         fail(QStringLiteral("Bağlantı hatası nedeniyle Kategori listesi alınamadı. Lütfen internet "
                             "bağlantınızı kontrol edin ve tekrar deneyin."),
              QStringLiteral("Kategori Listesi Alınamadı !"));
         return;
     }
-    if (!DM->LoadCariCards(m_settings.Sirala)) {
+    if (!velor::shell::RunGuarded("the account cards",
+                                  [this] { return DM->LoadCariCards(m_settings.Sirala); })) {
         fail(
             QStringLiteral("Bağlantı hatası nedeniyle Cari Kart listesi alınamadı. Lütfen internet "
                            "bağlantınızı kontrol edin ve tekrar deneyin."),

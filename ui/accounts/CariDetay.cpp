@@ -603,6 +603,8 @@ void Tfrm_CariDetay::Onayla() {
         DateTimeEdit2->setFocus();
         return;
     }
+    if (!amountsWithinLimit({CurrencyEdit1, CurrencyEdit2, CurrencyEdit3}))
+        return;
     if (!isNew() && unchanged()) {
         accept();
         return;

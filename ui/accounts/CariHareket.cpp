@@ -11,6 +11,7 @@
 #include "ui/lists/ListParts.h"
 #include "ui/lists/MovementRows.h"
 #include "ui/shell/GridSetting.h"
+#include "ui/shell/Faults.h"
 #include "ui/shell/Theme.h"
 
 #include "core/CommonUtils.h"
@@ -509,7 +510,8 @@ void Tfrm_Cari::OpenAccountMovements(int cardId) {
     auto& t = DM->T_Cari;
     t.setFiltered(false);
     t.setFilter(QString());
-    if (!DM->LoadCariMovements(cardId)) {
+    if (!velor::shell::RunGuarded("the account movements",
+                                  [cardId] { return DM->LoadCariMovements(cardId); })) {
         ShowMsg(QStringLiteral("Bağlantı hatası nedeniyle Cari Hesap listesi alınamadı. Lütfen "
                                "internet bağlantınızı kontrol edin ve tekrar deneyin."),
                 QStringLiteral("Cari Hesap Listesi Alınamadı !"), this, 1);
@@ -730,7 +732,10 @@ void Tfrm_Cari::ReloadMovements() {
     m_movements->setLoading(true, -10);
     auto& t = DM->T_Cari;
     t.setFiltered(false);
-    if (!DM->LoadCariMovements(DM->LoadedCariID)) {
+    if (!velor::shell::RunGuarded("the account movements",
+                                  [] { return DM->LoadCariMovements(DM->LoadedCariID); })) {
+        // A reply read halfway leaves some rows; their running balances must match them.
+        DM->ComputeCariBalances();
         t.setFiltered(true);
         setEnabled(true);
         m_movements->setLoading(false);

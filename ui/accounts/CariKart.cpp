@@ -326,6 +326,8 @@ void Tfrm_CariKart::Onayla() {
         ComboBox2->setFocus();
         return;
     }
+    if (!amountsWithinLimit({CurrencyEdit1, CurrencyEdit2}))
+        return;
     if (!isNew() && !changed()) {
         accept();
         return;

@@ -18,12 +18,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using velor::Amount;
 using velor::table::NoRecord;
@@ -35,26 +34,31 @@ namespace X = velor::data::fld::XCariKart;
 
 namespace {
 
-std::unique_ptr<Tfrm_CariKartSec>& pickerInstance() {
-    static std::unique_ptr<Tfrm_CariKartSec> picker;
+QPointer<Tfrm_CariKartSec>& pickerInstance() {
+    static QPointer<Tfrm_CariKartSec> picker;
     return picker;
 }
 
 } // namespace
 
 Tfrm_CariKartSec* AccountPicker() {
-    return pickerInstance().get();
+    return pickerInstance().data();
 }
 
 void ShowAccountPicker(QWidget* owner, QLineEdit* target, const QString& currency, int key) {
-    auto& picker = pickerInstance();
+    QPointer<Tfrm_CariKartSec>& picker = pickerInstance();
+    // Owned by the window that opens it, so it goes with that window, before the data module
+    // whose table it shows and long before the application.
+    QWidget* home = (owner ? owner : target)->window();
     if (!picker)
-        picker = std::make_unique<Tfrm_CariKartSec>();
+        picker = new Tfrm_CariKartSec(home);
+    else if (picker->parentWidget() != home)
+        picker->setParent(home, picker->windowFlags());
     picker->open(owner, target, currency, key);
 }
 
-Tfrm_CariKartSec::Tfrm_CariKartSec()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+Tfrm_CariKartSec::Tfrm_CariKartSec(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frm_CariKartSec"));
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     auto* v = new QVBoxLayout(this);

@@ -18,7 +18,7 @@ class DBGrid;
 class Tfrm_CariKartSec final : public QWidget {
     Q_OBJECT
 public:
-    Tfrm_CariKartSec();
+    explicit Tfrm_CariKartSec(QWidget* owner);
 
     void open(QWidget* owner, QLineEdit* target, const QString& currency, int key);
     void Filter();
@@ -48,6 +48,7 @@ private:
 };
 
 // Opens the picker over `target`; key is the virtual key code that opened it, 0 from a button.
+// The picker belongs to the owner's window and moves to the next window that opens it.
 void ShowAccountPicker(QWidget* owner, QLineEdit* target, const QString& currency, int key);
 // The picker, null before its first use.
 Tfrm_CariKartSec* AccountPicker();

@@ -1,10 +1,12 @@
 #include "ui/accounts/EntryWindowBase.h"
 
+#include "core/AmountLimit.h"
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/Msg.h"
 #include "ui/accounts/Notes.h"
 #include "ui/accounts/Notes2.h"
@@ -88,6 +90,22 @@ void EntryWindowBase::fetchCode() {
 
 bool EntryWindowBase::refuseCarriedOver() {
     return frm_Main && frm_Main->RefuseCarriedOver(this);
+}
+
+bool EntryWindowBase::amountsWithinLimit(std::initializer_list<widgets::CurrencyEdit*> edits) {
+    for (widgets::CurrencyEdit* edit : edits) {
+        if (IsWithinAmountLimit(edit->value()))
+            continue;
+        // The largest amount of two decimals, as the edits show amounts.
+        const Amount largest = Amount::fromUnits(MaxAmount.units() / 100 * 100);
+        ShowMsg(QStringLiteral("Tutar en fazla ") + largest.toDisplay(2) +
+                    QStringLiteral(" olabilir. Lütfen kontrol edin."),
+                QStringLiteral("Tutar Çok Büyük"), this, 1);
+        edit->selectAll();
+        edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void EntryWindowBase::reportConnectionFailure(QWidget* focus) {

@@ -20,7 +20,8 @@ class QLineEdit;
 
 namespace velor::widgets {
 class ButtonEdit;
-}
+class CurrencyEdit;
+} // namespace velor::widgets
 
 namespace velor::accounts {
 
@@ -92,6 +93,9 @@ protected:
 
     // True (message shown) when the company is read-only.
     bool refuseCarriedOver();
+    // False (message shown, the edit focused) when an amount is beyond what the ledger
+    // accepts (MaxAmount); the service would refuse it.
+    bool amountsWithinLimit(std::initializer_list<velor::widgets::CurrencyEdit*> edits);
     // Shows the connection failure over this window and focuses `focus`.
     void reportConnectionFailure(QWidget* focus);
     // Runs the save request with the loading picture up. On failure the input comes back and

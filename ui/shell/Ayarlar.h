@@ -30,12 +30,6 @@ private:
     GeneralSettingsNotifier() = default;
 };
 
-// The minutes the "Oturum" items stand for: 5 … 50, and 59 for "60 Dakika".
-inline constexpr int SessionMinutes[7] = {5, 10, 20, 30, 40, 50, 59};
-// The account-card fields the "Sirala" items stand for, in item order.
-inline constexpr const char* OrderFields[11] = {"ID",   "KOD",    "OKOD", "UNVAN",  "YETKILI", "IL",
-                                                "ILCE", "STARIH", "BORC", "ALACAK", "BAKIYE"};
-
 } // namespace velor::shell
 
 // "Genel Ayarlar": the user's general preferences, stored in section VELOR of Setting.ini and

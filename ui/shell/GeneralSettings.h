@@ -8,6 +8,12 @@ class IniFile;
 
 namespace velor::shell {
 
+// The minutes the "Oturum" items stand for: 5 … 50, and 59 for "60 Dakika".
+inline constexpr int SessionMinutes[7] = {5, 10, 20, 30, 40, 50, 59};
+// The account-card fields the "Sirala" items stand for, in item order.
+inline constexpr const char* OrderFields[11] = {"ID",   "KOD",    "OKOD", "UNVAN",  "YETKILI", "IL",
+                                                "ILCE", "STARIH", "BORC", "ALACAK", "BAKIYE"};
+
 // The user's general preferences, section VELOR of Setting.ini, named by their keys. Read once
 // when the main window shows; the lists act on them.
 struct GeneralSettings {
@@ -22,8 +28,14 @@ struct GeneralSettings {
     int OKodAciklama = 0;       // 0 show codes and descriptions while typing, 1 hide
     int AltToplam = 0;          // 0 show totals under movement lists, 1 hide
 
+    // A value outside what the window can store (a hand-edited or damaged file) reads as the
+    // key's default: an unknown sort order would stop the account cards from loading.
     static GeneralSettings Read(const velor::core::IniFile& ini);
     void Write(velor::core::IniFile& ini) const;
 };
+
+// An account-card order as "Sirala" holds it: one of OrderFields, a blank, "ASC" or "DESC",
+// letter case and blanks aside. Returns it in that written form, or empty when it is none.
+QString CardOrder(const QString& text);
 
 } // namespace velor::shell

@@ -23,6 +23,18 @@ int normalisedState(int state) {
     return state == MaximizedState ? MaximizedState : NormalState;
 }
 
+// Window systems take no coordinate or size beyond 16 bits; a stored one past that is damage.
+constexpr int MaxCoordinate = 32767;
+
+bool plausibleSize(int width, int height) {
+    return width > 0 && height > 0 && width <= MaxCoordinate && height <= MaxCoordinate;
+}
+
+bool plausiblePlace(int left, int top) {
+    return left >= -MaxCoordinate && left <= MaxCoordinate && top >= -MaxCoordinate &&
+           top <= MaxCoordinate;
+}
+
 } // namespace
 
 WindowBounds RestoredMainWindowBounds(const velor::core::IniFile& ini,
@@ -35,10 +47,12 @@ WindowBounds RestoredMainWindowBounds(const velor::core::IniFile& ini,
     const int width = ini.ReadInteger(Pages, QStringLiteral("AppW"), 0);
     const int height = ini.ReadInteger(Pages, QStringLiteral("AppH"), 0);
     const int state = ini.ReadInteger(Pages, QStringLiteral("AppWS"), 0);
-    const QRect stored(left, top, width, height);
-    for (const QRect& area : workAreas) {
-        if (area.intersects(stored))
-            return {stored, normalisedState(state)};
+    if (plausiblePlace(left, top) && plausibleSize(width, height)) {
+        const QRect stored(left, top, width, height);
+        for (const QRect& area : workAreas) {
+            if (area.intersects(stored))
+                return {stored, normalisedState(state)};
+        }
     }
     return {centredIn(first, designedSize), NormalState};
 }
@@ -92,11 +106,15 @@ int RestoreFormSize(QWidget* form, const QString& settingsFolder) {
     const velor::core::IniFile ini(velor::core::SettingsFileName(settingsFolder));
     const QString name = form->objectName();
     if (ini.ValueExists(Pages, name + QStringLiteral("W"))) {
-        form->resize(ini.ReadInteger(Pages, name + QStringLiteral("W"), 0),
-                     ini.ReadInteger(Pages, name + QStringLiteral("H"), 0));
+        const int width = ini.ReadInteger(Pages, name + QStringLiteral("W"), 0);
+        const int height = ini.ReadInteger(Pages, name + QStringLiteral("H"), 0);
+        if (plausibleSize(width, height))
+            form->resize(width, height);
     }
     const int state = ini.ReadInteger(Pages, name + QStringLiteral("WS"), MaximizedState);
-    return state == MinimizedState ? NormalState : state;
+    if (state == MinimizedState)
+        return NormalState;
+    return state == NormalState ? NormalState : MaximizedState;
 }
 
 int StoredState(const QWidget* window) {

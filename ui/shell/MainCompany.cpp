@@ -12,6 +12,7 @@
 #include "platform/widgets/Msg.h"
 #include "platform/widgets/ShellDialog.h"
 #include "ui/shell/CompanyTexts.h"
+#include "ui/shell/Faults.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/Shortcut.h"
 #include "ui/shell/SignInPanel.h"
@@ -143,7 +144,7 @@ bool Tfrm_Main::loadCompanyLists() {
         {[] { return DM->LoadQuickTexts(); }, "Form Data", "Form Data Alınamadı !"},
     };
     for (const Step& step : steps) {
-        if (!step.load()) {
+        if (!velor::shell::RunGuarded(step.title, step.load)) {
             ShowMsg(loadFailure(step.what), QString::fromUtf8(step.title), this, 1);
             return false;
         }

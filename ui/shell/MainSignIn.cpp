@@ -10,6 +10,7 @@
 #include "platform/widgets/LoadingPicture.h"
 #include "platform/widgets/Msg.h"
 #include "ui/shell/EPostaDogrula.h"
+#include "ui/shell/Faults.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/SignInPanel.h"
 #include "ui/shell/TitleBar.h"
@@ -164,7 +165,7 @@ void Tfrm_Main::OnaylaClick() {
     if (offerUpdate())
         return;
 
-    if (!DM->LoadCompanies()) {
+    if (!velor::shell::RunGuarded("the company list", [] { return DM->LoadCompanies(); })) {
         SetLoginState(Panel::Input);
         ShowMsg(QStringLiteral("Bağlantı hatası nedeniyle Firma listesi alınamadı. Lütfen "
                                "internet bağlantınızı kontrol edin ve tekrar deneyin."),

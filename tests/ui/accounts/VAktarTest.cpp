@@ -6,6 +6,7 @@
 #include "service/Database.h"
 #include "service/Seed.h"
 #include "support/TestEnv.h"
+#include "support/Wait.h"
 #include "ui/accounts/VAktar.h"
 #include "ui/accounts/VAktarSource.h"
 #include "ui/shell/Main.h"
@@ -771,7 +772,7 @@ TEST_F(VAktarTest, TransferFromTheMenuReopensTheTargetWithItsAccounts) {
     ASSERT_TRUE(reachedEnd);
     EXPECT_EQ(answerer.titles(), QStringList{QStringLiteral("Aktarım başlatılacak")});
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->CompanyID == target; }, 10000));
+    ASSERT_TRUE(velor::test::WaitUntil([&] { return m_main->CompanyID == target; }, 10000));
     EXPECT_EQ(cardTitles(), (QStringList{"AHMET YILMAZ", "ZEYNEP", "ŞİRKET A.Ş."}));
     const auto& cards = m_dm->T_CariKart;
     auto& groups = m_dm->T_Kategori;

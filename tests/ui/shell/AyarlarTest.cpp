@@ -85,13 +85,13 @@ TEST_F(AyarlarTest, StoredOrderSelectsFieldAndDirection) {
     }
 }
 
-// Guards against confirming an unchanged window changing any value (also the ones the combos
-// cannot show, such as an idle time of 0 or an order they do not offer).
+// Guards against confirming an unchanged window changing any value (also one the combos
+// cannot show, such as an idle time of 0).
 TEST_F(AyarlarTest, ConfirmingWithoutChangesRewritesTheSameValues) {
     GeneralSettings s;
     s.Oturum = 0;
     s.Hatirlatma = 7;
-    s.Sirala = QStringLiteral("KATEGORI ASC");
+    s.Sirala = QStringLiteral("ALACAK ASC");
     s.Sorgu = 5;
     s.FTSArama = 1;
     s.PasifHesap = 1;
@@ -108,7 +108,7 @@ TEST_F(AyarlarTest, ConfirmingWithoutChangesRewritesTheSameValues) {
     for (const GeneralSettings& g : {stored, m_main->Settings}) {
         EXPECT_EQ(g.Oturum, 0);
         EXPECT_EQ(g.Hatirlatma, 7);
-        EXPECT_EQ(g.Sirala, u"KATEGORI ASC");
+        EXPECT_EQ(g.Sirala, u"ALACAK ASC");
         EXPECT_EQ(g.Sorgu, 5);
         EXPECT_EQ(g.Kategori, 0);
         EXPECT_EQ(g.FTSArama, 1);
