@@ -12,8 +12,8 @@
 #include "ui/lists/ListParts.h"
 #include "ui/lists/MovementRows.h"
 #include "ui/shell/Categories.h"
-#include "ui/shell/GridSetting.h"
 #include "ui/shell/Faults.h"
+#include "ui/shell/GridSetting.h"
 #include "ui/shell/Layouts.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/Theme.h"
@@ -69,14 +69,8 @@ velor::widgets::GridColumns cardColumns() {
         lists::Column("BAKIYE", "Bakiye", true, 150, 280, "#,##0.00"),
         lists::Column("PBIRIM", "P.Birim", false, 0, 130),
     };
-    for (GridColumn& c : cols) {
-        if (c.field == u"STARIH" || c.field == u"PBIRIM") {
-            c.alignment = Qt::AlignCenter;
-            c.titleAlignment = Qt::AlignCenter;
-        }
-        if (c.field == u"BAKIYE")
-            c.printDisplayText = true;
-    }
+    lists::FinishColumns(cols, {QStringLiteral("STARIH"), QStringLiteral("PBIRIM")},
+                         QStringLiteral("BAKIYE"));
     return cols;
 }
 

@@ -10,8 +10,8 @@
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/ListParts.h"
 #include "ui/lists/MovementRows.h"
-#include "ui/shell/GridSetting.h"
 #include "ui/shell/Faults.h"
+#include "ui/shell/GridSetting.h"
 #include "ui/shell/Theme.h"
 
 #include "core/CommonUtils.h"
@@ -64,14 +64,7 @@ velor::widgets::GridColumns movementColumns() {
         lists::Column("ALACAK", "Alacak", false, 0, 230, "#,##0.00"),
         lists::Column("XBAKIYE", "Bakiye", true, 150, 280, "#,##0.00"),
     };
-    for (GridColumn& c : cols) {
-        if (c.field == u"MIKTAR") {
-            c.alignment = Qt::AlignCenter;
-            c.titleAlignment = Qt::AlignCenter;
-        }
-        if (c.field == u"XBAKIYE")
-            c.printDisplayText = true;
-    }
+    lists::FinishColumns(cols, {QStringLiteral("MIKTAR")}, QStringLiteral("XBAKIYE"));
     return cols;
 }
 

@@ -39,6 +39,18 @@ GridColumn Column(const char* field, const char* title, bool visible, int width,
     return c;
 }
 
+void FinishColumns(GridColumns& columns, const QStringList& centred,
+                   const QString& printedAsShown) {
+    for (GridColumn& c : columns) {
+        if (centred.contains(c.field)) {
+            c.alignment = Qt::AlignCenter;
+            c.titleAlignment = Qt::AlignCenter;
+        }
+        if (c.field == printedAsShown)
+            c.printDisplayText = true;
+    }
+}
+
 ListPanel::ListPanel(const ListDescription& description, CommandTable* commands, QWidget* frame)
     : QWidget(frame)
     , m_description(description)

@@ -44,6 +44,10 @@ class QuickSearch;
 velor::widgets::GridColumn Column(const char* field, const char* title, bool visible, int width,
                                   int printWidth, const char* printFormat = "");
 
+// Centres the named columns (text and title) and prints one of them with its display text.
+void FinishColumns(velor::widgets::GridColumns& columns, const QStringList& centred,
+                   const QString& printedAsShown);
+
 // A filter box beside the quick-search edit.
 struct FilterCombo {
     QStringList items; // empty: the screen fills it (categories)
