@@ -1,5 +1,7 @@
 #include "service/Upload.h"
 
+#include "core/SqliteReadOnly.h"
+
 #include "core/AmountLimit.h"
 
 #include <QIODevice>
@@ -68,23 +70,6 @@ bool Gunzip(const QByteArray& gz, QIODevice& out, qint64 maxBytes) {
 
 namespace {
 
-// Every statement the reader prepares is a plain read; anything else is denied.
-int readOnly(void*, int action, const char*, const char*, const char*, const char*) {
-    return action == SQLITE_SELECT || action == SQLITE_READ ? SQLITE_OK : SQLITE_DENY;
-}
-
-// Bounds the virtual-machine steps of one reading: a forged file cannot keep the service busy.
-int stepBudget(void* budget) {
-    return --*static_cast<long*>(budget) < 0 ? 1 : 0;
-}
-
-struct Closer {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct Finalizer {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-
 // Limits as the account editor has them; control characters (the list separators among them)
 // become blanks.
 QString cleanText(sqlite3_stmt* st, int column, int maxLength) {
@@ -148,41 +133,17 @@ std::nullopt_t fail(QString* why, const char* text) {
 
 std::optional<std::vector<ImportedAccount>> ReadImportedAccounts(const QString& path,
                                                                  QString* why) {
-    const QByteArray uri =
-        QUrl::fromLocalFile(path).toEncoded() + QByteArrayLiteral("?immutable=1");
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(uri.constData(), &raw,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    const std::unique_ptr<sqlite3, Closer> db(raw);
-    if (rc != SQLITE_OK)
+    const velor::core::SqliteReadOnly db(path, 200'000);
+    if (!db.isOpen())
         return fail(why, "cannot open the file");
-
-    // Nothing in the file may run code of its own or reach beyond it.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_limit(raw, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, 1'000'000);
-    sqlite3_limit(raw, SQLITE_LIMIT_SQL_LENGTH, 100'000);
-    sqlite3_limit(raw, SQLITE_LIMIT_EXPR_DEPTH, 100);
-    if (sqlite3_exec(raw, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(why, "cannot set up the reader");
-    sqlite3_set_authorizer(raw, readOnly, nullptr);
-    long budget = 200'000; // progress calls of 1,000 steps each
-    sqlite3_progress_handler(raw, 1000, stepBudget, &budget);
 
     // An ordinary table only: a virtual table would run a module the file chose.
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(raw,
-                               "SELECT sql FROM sqlite_schema WHERE type = 'table' "
-                               "AND name = 'Cari' COLLATE NOCASE",
-                               -1, &st, nullptr) != SQLITE_OK)
+        const velor::core::SqliteStatement guard = db.prepare(
+            "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'Cari' COLLATE NOCASE");
+        if (!guard)
             return fail(why, "not a readable SQLite database");
-        const std::unique_ptr<sqlite3_stmt, Finalizer> guard(st);
+        sqlite3_stmt* st = guard.get();
         if (sqlite3_step(st) != SQLITE_ROW)
             return fail(why, "no table of accounts");
         const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -190,10 +151,10 @@ std::optional<std::vector<ImportedAccount>> ReadImportedAccounts(const QString& 
             return fail(why, "the table of accounts is not an ordinary table");
     }
 
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(raw, "SELECT * FROM \"Cari\"", -1, &st, nullptr) != SQLITE_OK)
+    const velor::core::SqliteStatement guard = db.prepare("SELECT * FROM \"Cari\"");
+    if (!guard)
         return fail(why, "the table of accounts cannot be read");
-    const std::unique_ptr<sqlite3_stmt, Finalizer> guard(st);
+    sqlite3_stmt* st = guard.get();
 
     struct Field {
         const char* name;

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -216,4 +217,19 @@ void FocusNextInput(QWidget* from) {
             return;
         }
     }
+}
+
+QLabel* MakeCapsLockLabel(QWidget* parent, const QColor& colour) {
+    auto* label = new QLabel(QStringLiteral("Caps Lock AÇIK"), parent);
+    label->setObjectName(QStringLiteral("CapsLockLabel"));
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    QSizePolicy keep = label->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(keep);
+    label->hide();
+    return label;
 }

@@ -5,7 +5,9 @@
 #include <QRect>
 #include <QString>
 
+class QColor;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -20,6 +22,10 @@ QString FitText(const QString& text, const QWidget* label, int maxWidth);
 QPoint CenterOverPosition(QSize size, const QRect& owner);
 // Centres the window over the owner window (frames included for top-level windows).
 void CenterOver(QWidget* window, const QWidget* owner);
+
+// The hidden "Caps Lock AÇIK" warning beside a password field (object name CapsLockLabel),
+// keeping its room while hidden so nothing jumps when it shows; coloured when `colour` is valid.
+QLabel* MakeCapsLockLabel(QWidget* parent, const QColor& colour);
 
 // Keys that move or modify rather than change content: Tab, Enter, Shift, Ctrl, Alt,
 // Caps Lock, Esc, Page Up/Down, End, Home, the arrows, Insert, F1-F12, Num Lock, Scroll Lock.

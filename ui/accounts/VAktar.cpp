@@ -10,9 +10,10 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/LoadingPicture.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/Msg.h"
+#include "platform/widgets/WindowUtils.h"
 #include "ui/accounts/VAktarSource.h"
 #include "ui/shell/Main.h"
-#include "platform/widgets/Msg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -137,15 +138,7 @@ QWidget* Tfrm_VAktar::buildPasswordStep() {
     Edit1->setMinimumHeight(30);
     Edit1->setMaximumWidth(260);
     form->addRow(QStringLiteral("Şifre"), Edit1);
-    CapsLockLabel = new QLabel(QStringLiteral("Caps Lock AÇIK"), page);
-    CapsLockLabel->setObjectName(QStringLiteral("CapsLockLabel"));
-    QPalette red = CapsLockLabel->palette();
-    red.setColor(QPalette::WindowText, QColor(220, 30, 30));
-    CapsLockLabel->setPalette(red);
-    QSizePolicy keep = CapsLockLabel->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    CapsLockLabel->setSizePolicy(keep);
-    CapsLockLabel->hide();
+    CapsLockLabel = MakeCapsLockLabel(page, QColor(220, 30, 30));
     form->addRow(QString(), CapsLockLabel);
     layout->addLayout(form);
 

@@ -1,6 +1,7 @@
 #include "ui/accounts/VAktarSource.h"
 
 #include "core/CommonUtils.h"
+#include "core/SqliteReadOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,23 +47,6 @@ QString wineDrive(const QString& prefix, QChar letter) {
         return driveC;
     return {};
 }
-
-// Every statement the reader prepares is a plain read; anything else is denied.
-int readOnly(void*, int action, const char*, const char*, const char*, const char*) {
-    return action == SQLITE_SELECT || action == SQLITE_READ ? SQLITE_OK : SQLITE_DENY;
-}
-
-// Bounds the work of one reading, so that a damaged or forged file cannot hang the window.
-int stepBudget(void* budget) {
-    return --*static_cast<long*>(budget) < 0 ? 1 : 0;
-}
-
-struct Closer {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct Finalizer {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
 
 QString columnText(sqlite3_stmt* st, int column) {
     if (column < 0)
@@ -196,28 +180,11 @@ std::optional<std::vector<TafralCompany>> ReadTafralCompanies(const QString& fol
     if (databaseFile.isEmpty() || !QFileInfo(databaseFile).isFile())
         return std::nullopt;
     // Immutable: the older program may be running, and its files are never to be touched.
-    const QByteArray uri =
-        QUrl::fromLocalFile(databaseFile).toEncoded() + QByteArrayLiteral("?immutable=1");
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(uri.constData(), &raw,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    const std::unique_ptr<sqlite3, Closer> db(raw);
-    if (rc != SQLITE_OK)
+    const velor::core::SqliteReadOnly db(databaseFile, 100'000);
+    const velor::core::SqliteStatement guard = db.prepare("Select * from Firma Order By ID");
+    if (!guard)
         return std::nullopt;
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_limit(raw, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_set_authorizer(raw, readOnly, nullptr);
-    long budget = 100'000; // progress calls of 1,000 steps each
-    sqlite3_progress_handler(raw, 1000, stepBudget, &budget);
-
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(raw, "Select * from Firma Order By ID", -1, &st, nullptr) != SQLITE_OK)
-        return std::nullopt;
-    const std::unique_ptr<sqlite3_stmt, Finalizer> guard(st);
+    sqlite3_stmt* st = guard.get();
     int idColumn = -1;
     int donemColumn = -1;
     int pbirimColumn = -1;

@@ -3,6 +3,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/LoadingPicture.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/WindowUtils.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -122,13 +123,7 @@ void SignInPanel::buildCard() {
     input->addWidget(fieldLabel(QStringLiteral("Şifre"), InputFields));
     input->addWidget(PasswordEdit);
     auto* hints = new QHBoxLayout;
-    CapsLockLabel = new QLabel(QStringLiteral("Caps Lock AÇIK"), InputFields);
-    CapsLockLabel->setObjectName(QStringLiteral("CapsLockLabel"));
-    // Keeps its room when hidden, so the link does not jump.
-    QSizePolicy keep = CapsLockLabel->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    CapsLockLabel->setSizePolicy(keep);
-    CapsLockLabel->hide();
+    CapsLockLabel = MakeCapsLockLabel(InputFields, QColor());
     ForgotLink = new velor::widgets::FlatButton(QStringLiteral("Şifremi Unuttum ?"), InputFields);
     ForgotLink->setObjectName(QStringLiteral("ForgotLink"));
     ForgotLink->setHint(QStringLiteral("Yeniden şifre oluşturmak için#buraya tıklayın."));

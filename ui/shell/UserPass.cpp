@@ -5,6 +5,7 @@
 #include "platform/os/CapsLock.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Msg.h"
+#include "platform/widgets/WindowUtils.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -44,15 +45,7 @@ Tfrm_UserPass::Tfrm_UserPass(QWidget* owner)
     form->addRow(QStringLiteral("Yeni Şifre ( Tekrar )"), TekrarEdit);
     layout->addLayout(form);
 
-    CapsLockLabel = new QLabel(QStringLiteral("Caps Lock AÇIK"), inputPanel());
-    CapsLockLabel->setObjectName(QStringLiteral("CapsLockLabel"));
-    QPalette red = CapsLockLabel->palette();
-    red.setColor(QPalette::WindowText, QColor(220, 30, 30));
-    CapsLockLabel->setPalette(red);
-    QSizePolicy keep = CapsLockLabel->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    CapsLockLabel->setSizePolicy(keep);
-    CapsLockLabel->hide();
+    CapsLockLabel = MakeCapsLockLabel(inputPanel(), QColor(220, 30, 30));
     layout->addWidget(CapsLockLabel);
 
     auto* buttons = new QHBoxLayout;
