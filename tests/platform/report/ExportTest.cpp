@@ -86,8 +86,10 @@ TEST_F(ExportTest, PdfOpensInAReaderWithTextMetadataAndEmbeddedFonts) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.contains("<pdfaid:part>1</pdfaid:part>"));
-    EXPECT_TRUE(bytes.contains("/S /GTS_PDFA1"));
+    // No archival conformance is claimed that the file does not carry (subset fonts have no
+    // CIDSet).
+    EXPECT_FALSE(bytes.contains("pdfaid"));
+    EXPECT_FALSE(bytes.contains("GTS_PDFA"));
     EXPECT_TRUE(bytes.contains("/URI (https://velor.example/)"));
 }
 
