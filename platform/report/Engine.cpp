@@ -472,8 +472,9 @@ private:
                              (f.isEmpty() && v.type() == Value::Type::Int))) {
             out.numeric = true;
             out.number = v.toDouble();
+            // A number printed without a format (a year, a count) shows as it is: no grouping.
             out.decimals = static_cast<signed char>(
-                f.kind() == DisplayFormat::Kind::Number ? std::clamp(f.decimals(), 0, 10) : 0);
+                f.kind() == DisplayFormat::Kind::Number ? std::clamp(f.decimals(), 0, 10) : -1);
         }
         return f.apply(v);
     }

@@ -137,10 +137,17 @@ private:
             out += border("b", s.frame);
         if (s.frame.right)
             out += border("r", s.frame);
-        if (s.fill.isValid()) {
-            const int c = color(s.fill);
-            out += QStringLiteral("\\shading10000\\cfpat%1\\cbpat%1").arg(c);
-        }
+        // Paragraph shading covers only the lines of text; the fill is a shape behind the
+        // frame so a bar keeps its height and white titles on it stay readable.
+        if (s.fill.isValid())
+            out += fillShape(t.rect, s);
+        const int lines = int(t.text.count(u'\n')) + 1;
+        const double room = t.rect.height() - lines * s.lineHeight - 2 * s.gapY;
+        const double before = s.gapY + (room <= 0                    ? 0.0
+                                        : s.vAlign == VAlign::Center ? room / 2
+                                        : s.vAlign == VAlign::Bottom ? room
+                                                                     : 0.0);
+        out += QStringLiteral("\\sb%1").arg(twips(before));
         out += QStringLiteral("\\f%1\\fs%2\\cf%3")
                    .arg(font(s.font.family()))
                    .arg(qRound(s.font.pointSizeF() * 2))
@@ -153,6 +160,35 @@ private:
             out += QStringLiteral("\\ul");
         out += u' ' + escape(t.text) + QStringLiteral("\\par}\n");
         return out;
+    }
+
+    QString fillShape(const QRectF& r, const TextStyle& s) {
+        const QColor& c = s.fill;
+        QString shape =
+            QStringLiteral("{\\shp{\\*\\shpinst\\shpleft%1\\shptop%2\\shpright%3\\shpbottom%4"
+                           "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore"
+                           "\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz%5\\shplid%6")
+                .arg(twips(r.left()))
+                .arg(twips(r.top()))
+                .arg(twips(r.right()))
+                .arg(twips(r.bottom()))
+                .arg(m_shapes)
+                .arg(1025 + m_shapes);
+        ++m_shapes;
+        const auto prop = [&](const char* name, const QString& value) {
+            shape += QStringLiteral("{\\sp{\\sn %1}{\\sv %2}}").arg(QLatin1String(name), value);
+        };
+        const bool round = s.cornerRadius > 0 && r.height() > 0;
+        prop("shapeType", round ? QStringLiteral("2") : QStringLiteral("1"));
+        if (round) // the corner as a share of the shorter side, in 1/21600
+            prop("adjustValue",
+                 QString::number(qRound(
+                     std::min(0.5, s.cornerRadius / std::min(r.width(), r.height())) * 21600)));
+        prop("fFilled", QStringLiteral("1"));
+        prop("fillColor", QString::number(c.red() + c.green() * 256 + c.blue() * 65536));
+        prop("fLine", QStringLiteral("0"));
+        prop("fBehindDocument", QStringLiteral("1"));
+        return shape + QStringLiteral("}}");
     }
 
     // Lines become the border of an empty frame: every RTF reader draws those.
@@ -189,6 +225,7 @@ private:
     const ExportOptions& m_o;
     QList<QColor> m_colors;
     QStringList m_fonts;
+    int m_shapes = 0;
 };
 
 class OdtWriter {
@@ -292,22 +329,23 @@ private:
         const TextStyle& s = m_report.styles[index];
         const QString g = QStringLiteral("fr%1").arg(index);
         const QString p = QStringLiteral("P%1").arg(index);
-        m_styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"graphic\">"
-                                   "<style:graphic-properties %2 fo:padding=\"0mm\" "
-                                   "fo:border-left=\"%3\" fo:border-top=\"%4\" "
-                                   "fo:border-right=\"%5\" fo:border-bottom=\"%6\" %7 "
-                                   "draw:textarea-vertical-align=\"%8\"/></style:style>")
-                        .arg(g, pagePosition(), borderText(s.frame.left, s.frame),
-                             borderText(s.frame.top, s.frame), borderText(s.frame.right, s.frame),
-                             borderText(s.frame.bottom, s.frame),
-                             s.fill.isValid()
-                                 ? QStringLiteral("fo:background-color=\"%1\" draw:fill=\"solid\" "
-                                                  "draw:fill-color=\"%1\"")
-                                       .arg(s.fill.name())
-                                 : QStringLiteral("draw:fill=\"none\""),
-                             s.vAlign == VAlign::Center   ? QStringLiteral("middle")
-                             : s.vAlign == VAlign::Bottom ? QStringLiteral("bottom")
-                                                          : QStringLiteral("top"));
+        m_styles +=
+            QStringLiteral("<style:style style:name=\"%1\" style:family=\"graphic\">"
+                           "<style:graphic-properties %2 fo:padding=\"0mm\" "
+                           "draw:stroke=\"none\" fo:border-left=\"%3\" fo:border-top=\"%4\" "
+                           "fo:border-right=\"%5\" fo:border-bottom=\"%6\" %7 "
+                           "draw:textarea-vertical-align=\"%8\"/></style:style>")
+                .arg(g, pagePosition(), borderText(s.frame.left, s.frame),
+                     borderText(s.frame.top, s.frame), borderText(s.frame.right, s.frame),
+                     borderText(s.frame.bottom, s.frame),
+                     s.fill.isValid()
+                         ? QStringLiteral("fo:background-color=\"%1\" draw:fill=\"solid\" "
+                                          "draw:fill-color=\"%1\"")
+                               .arg(s.fill.name())
+                         : QStringLiteral("draw:fill=\"none\""),
+                     s.vAlign == VAlign::Center   ? QStringLiteral("middle")
+                     : s.vAlign == VAlign::Bottom ? QStringLiteral("bottom")
+                                                  : QStringLiteral("top"));
         m_styles +=
             QStringLiteral("<style:style style:name=\"%1\" style:family=\"paragraph\">"
                            "<style:paragraph-properties fo:text-align=\"%2\" "
@@ -374,7 +412,7 @@ private:
             m_pictureStyle = true;
             m_styles += QStringLiteral("<style:style style:name=\"frPic\" style:family=\"graphic\">"
                                        "<style:graphic-properties %1 fo:padding=\"0mm\" "
-                                       "fo:border=\"none\"/></style:style>")
+                                       "draw:stroke=\"none\" fo:border=\"none\"/></style:style>")
                             .arg(pagePosition());
         }
         return QStringLiteral("<draw:frame draw:style-name=\"frPic\" %1 %2 draw:z-index=\"%3\">"

@@ -39,7 +39,8 @@ struct PreparedText {
     int style = 0;
     // Some line is wider or the text taller than the memo: drawing clips to the rectangle.
     bool clip = false;
-    // A number printed through a numeric format: spreadsheets keep the number itself.
+    // A number printed through a numeric format: spreadsheets keep the number itself, with
+    // that many decimals and grouped thousands, or as it is (-1) when no format was given.
     bool numeric = false;
     signed char decimals = -1;
     double number = 0.0;
