@@ -39,14 +39,19 @@ public:
         for (int p = 0; p < m_report.pageCount(); ++p) {
             if (p > 0)
                 body += QStringLiteral("{\\pard\\plain\\page\\par}\n");
+            // The page's text boxes hang from one small paragraph at its top.
+            QString shapes;
+            m_lines.clear();
             for (const PreparedItem& item : m_report.pages[p].items) {
                 if (const auto* t = std::get_if<PreparedText>(&item))
-                    body += text(*t);
+                    shapes += text(*t);
                 else if (const auto* l = std::get_if<PreparedLine>(&item))
-                    body += line(*l);
+                    m_lines += line(*l);
                 else if (const auto* pic = std::get_if<PreparedPicture>(&item))
-                    body += picture(*pic);
+                    m_lines += picture(*pic);
             }
+            body += QStringLiteral("{\\pard\\plain\\fs2\\sl-20\\slmult0 ") + shapes +
+                    QStringLiteral("\\par}\n") + m_lines;
             if (m_o.progress && !m_o.progress(p + 1, m_report.pageCount()))
                 return {};
         }
@@ -120,54 +125,79 @@ private:
             .arg(color(f.color));
     }
 
+    // Texts are text-box shapes: RTF frames are opaque in some readers and paragraph shading
+    // covers only the lines of text, so a filled bar would collapse or hide what lies on it.
     QString text(const PreparedText& t) {
         const TextStyle& s = m_report.styles[t.style];
         if (t.text.isEmpty() && !s.fill.isValid() && !s.frame.any())
             return {};
-        QString out = QStringLiteral("{\\pard\\plain") + frame(t.rect);
-        out += s.hAlign == HAlign::Right    ? QStringLiteral("\\qr")
-               : s.hAlign == HAlign::Center ? QStringLiteral("\\qc")
-                                            : QStringLiteral("\\ql");
-        out += QStringLiteral("\\li%1\\ri%1").arg(twips(s.gapX));
-        if (s.frame.top)
-            out += border("t", s.frame);
-        if (s.frame.left)
-            out += border("l", s.frame);
-        if (s.frame.bottom)
-            out += border("b", s.frame);
-        if (s.frame.right)
-            out += border("r", s.frame);
-        // Paragraph shading covers only the lines of text; the fill is a shape behind the
-        // frame so a bar keeps its height and white titles on it stay readable.
-        if (s.fill.isValid())
-            out += fillShape(t.rect, s);
-        const int lines = int(t.text.count(u'\n')) + 1;
-        const double room = t.rect.height() - lines * s.lineHeight - 2 * s.gapY;
-        const double before = s.gapY + (room <= 0                    ? 0.0
-                                        : s.vAlign == VAlign::Center ? room / 2
-                                        : s.vAlign == VAlign::Bottom ? room
-                                                                     : 0.0);
-        out += QStringLiteral("\\sb%1").arg(twips(before));
-        out += QStringLiteral("\\f%1\\fs%2\\cf%3")
-                   .arg(font(s.font.family()))
-                   .arg(qRound(s.font.pointSizeF() * 2))
-                   .arg(color(s.color));
+        const QRectF& r = t.rect;
+        // Readers fit a filled box with text to its text: the fill is a box of its own below.
+        const QString fill = s.fill.isValid() ? fillShape(r, s) : QString();
+        QString shape = shapeStart(r);
+        const auto prop = [&](const char* name, const QString& value) {
+            shape += shapeProperty(name, value);
+        };
+        const auto emu = [](double px) {
+            return QString::number(qRound(px * 9525.0));
+        };
+        prop("shapeType", QStringLiteral("202"));
+        prop("fFilled", QStringLiteral("0"));
+        prop("fLine", s.frame.all() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (s.frame.all()) {
+            prop("lineColor", colorRef(s.frame.color));
+            prop("lineWidth", emu(s.frame.width));
+        }
+        prop("dxTextLeft", emu(s.gapX));
+        prop("dxTextRight", emu(s.gapX));
+        prop("dyTextTop", emu(s.gapY));
+        prop("dyTextBottom", emu(s.gapY));
+        prop("anchorText", s.vAlign == VAlign::Center   ? QStringLiteral("1")
+                           : s.vAlign == VAlign::Bottom ? QStringLiteral("2")
+                                                        : QStringLiteral("0"));
+        // Lines are already broken to the memo's width.
+        prop("WrapText", QStringLiteral("2"));
+        QString para = QStringLiteral("\\pard\\plain");
+        para += s.hAlign == HAlign::Right    ? QStringLiteral("\\qr")
+                : s.hAlign == HAlign::Center ? QStringLiteral("\\qc")
+                                             : QStringLiteral("\\ql");
+        para += QStringLiteral("\\f%1\\fs%2\\cf%3")
+                    .arg(font(s.font.family()))
+                    .arg(qRound(s.font.pointSizeF() * 2))
+                    .arg(color(s.color));
         if (s.font.bold())
-            out += QStringLiteral("\\b");
+            para += QStringLiteral("\\b");
         if (s.font.italic())
-            out += QStringLiteral("\\i");
+            para += QStringLiteral("\\i");
         if (s.font.underline())
-            out += QStringLiteral("\\ul");
-        out += u' ' + escape(t.text) + QStringLiteral("\\par}\n");
-        return out;
+            para += QStringLiteral("\\ul");
+        shape = fill + shape;
+        shape += QStringLiteral("{\\shptxt ") + para + u' ' + escape(t.text) +
+                 QStringLiteral("\\par}}}\n");
+        // Single sides (a rule above a block, a separator beside a column title) as lines.
+        if (s.frame.any() && !s.frame.all()) {
+            PreparedLine l;
+            l.color = s.frame.color;
+            l.width = s.frame.width;
+            const auto side = [&](bool on, QPointF a, QPointF b) {
+                if (!on)
+                    return;
+                l.line = QLineF(a, b);
+                m_lines += line(l);
+            };
+            side(s.frame.top, r.topLeft(), r.topRight());
+            side(s.frame.bottom, r.bottomLeft(), r.bottomRight());
+            side(s.frame.left, r.topLeft(), r.bottomLeft());
+            side(s.frame.right, r.topRight(), r.bottomRight());
+        }
+        return shape;
     }
 
-    QString fillShape(const QRectF& r, const TextStyle& s) {
-        const QColor& c = s.fill;
-        QString shape =
+    QString shapeStart(const QRectF& r) {
+        const QString head =
             QStringLiteral("{\\shp{\\*\\shpinst\\shpleft%1\\shptop%2\\shpright%3\\shpbottom%4"
                            "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore"
-                           "\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz%5\\shplid%6")
+                           "\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz%5\\shplid%6")
                 .arg(twips(r.left()))
                 .arg(twips(r.top()))
                 .arg(twips(r.right()))
@@ -175,20 +205,30 @@ private:
                 .arg(m_shapes)
                 .arg(1025 + m_shapes);
         ++m_shapes;
-        const auto prop = [&](const char* name, const QString& value) {
-            shape += QStringLiteral("{\\sp{\\sn %1}{\\sv %2}}").arg(QLatin1String(name), value);
-        };
+        return head;
+    }
+
+    static QString shapeProperty(const char* name, const QString& value) {
+        return QStringLiteral("{\\sp{\\sn %1}{\\sv %2}}").arg(QLatin1String(name), value);
+    }
+
+    QString fillShape(const QRectF& r, const TextStyle& s) {
+        QString shape = shapeStart(r);
         const bool round = s.cornerRadius > 0 && r.height() > 0;
-        prop("shapeType", round ? QStringLiteral("2") : QStringLiteral("1"));
+        shape += shapeProperty("shapeType", round ? QStringLiteral("2") : QStringLiteral("1"));
         if (round) // the corner as a share of the shorter side, in 1/21600
-            prop("adjustValue",
-                 QString::number(qRound(
-                     std::min(0.5, s.cornerRadius / std::min(r.width(), r.height())) * 21600)));
-        prop("fFilled", QStringLiteral("1"));
-        prop("fillColor", QString::number(c.red() + c.green() * 256 + c.blue() * 65536));
-        prop("fLine", QStringLiteral("0"));
-        prop("fBehindDocument", QStringLiteral("1"));
-        return shape + QStringLiteral("}}");
+            shape += shapeProperty(
+                "adjustValue",
+                QString::number(qRound(
+                    std::min(0.5, s.cornerRadius / std::min(r.width(), r.height())) * 21600)));
+        shape += shapeProperty("fFilled", QStringLiteral("1"));
+        shape += shapeProperty("fillColor", colorRef(s.fill));
+        shape += shapeProperty("fLine", QStringLiteral("0"));
+        return shape + QStringLiteral("}}\n");
+    }
+
+    static QString colorRef(const QColor& c) {
+        return QString::number(c.red() + c.green() * 256 + c.blue() * 65536);
     }
 
     // Lines become the border of an empty frame: every RTF reader draws those.
@@ -226,6 +266,7 @@ private:
     QList<QColor> m_colors;
     QStringList m_fonts;
     int m_shapes = 0;
+    QString m_lines; // the page's lines and pictures, as frames
 };
 
 class OdtWriter {

@@ -46,18 +46,62 @@ double darkShare(const QString& pdf, const QString& pngBase) {
     return double(dark) / (qint64(image.width()) * image.height());
 }
 
+// Share of dark pixels in the box of the first word of a PDF's first page that equals `word`:
+// a white title on a dark bar is mostly dark with light letters; -1 when the word is missing.
+double darkShareOfWord(const QString& pdf, const QString& word, const QString& pngBase) {
+    const QString boxes =
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    const auto m = QRegularExpression(
+                       QStringLiteral("xMin=\"([.0-9]+)\" yMin=\"([.0-9]+)\" xMax=\"([.0-9]+)\" "
+                                      "yMax=\"([.0-9]+)\">") +
+                       word + QStringLiteral("</word>"))
+                       .match(boxes);
+    if (!m.hasMatch()) {
+        ADD_FAILURE() << "no word " << word.toStdString() << " in "
+                      << boxes.left(300).toStdString();
+        return -1;
+    }
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-f"),
+         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+         QStringLiteral("-singlefile"), pdf, pngBase});
+    const QImage image(pngBase + QStringLiteral(".png"));
+    const QRect box(
+        QPoint(qRound(m.captured(1).toDouble() * 2), qRound(m.captured(2).toDouble() * 2)),
+        QPoint(qRound(m.captured(3).toDouble() * 2), qRound(m.captured(4).toDouble() * 2)));
+    qint64 dark = 0;
+    qint64 all = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (!image.valid(x, y))
+                continue;
+            ++all;
+            dark += qGray(image.pixel(x, y)) < 128;
+        }
+    }
+    return all ? double(dark) / all : -1;
+}
+
 struct Sample {
     const char* name;
     std::vector<const char*> texts; // read back from every format, blanks ignored
+    const char* barTitle;           // a word of the title bar
+    const char* columnTitle;        // a word of the column-title bar, its first on the page
 };
 
 const Sample Samples[] = {
     {"KASAHESAP_A4",
      {"Kasa Hesap Dökümü", "Tarih", "İşlem No", "Tür", "Açıklama", "Tutar", "Bakiye", "Son Bakiye",
-      "33.533,60 TL", "Merkez Kasası", "Toplam Gelir", "72.635,90 TL", "hakediş ödemesinin"}},
+      "33.533,60 TL", "Merkez Kasası", "Toplam Gelir", "72.635,90 TL", "hakediş ödemesinin"},
+     "Dökümü",
+     "Açıklama"},
     {"CARIKART_A4",
      {"Cari Kart Listesi", "Dönem", "2024", "Kod", "Unvan", "Kategori", "Son İşlem",
-      "AKDENİZ GIDA SANAYİ VE TİCARET A.Ş.", "Toplam Tahsil Edilecek", "Toplam Bakiye"}},
+      "AKDENİZ GIDA SANAYİ VE TİCARET A.Ş.", "Toplam Tahsil Edilecek", "Toplam Bakiye"},
+     "Listesi",
+     "Unvan"},
 };
 
 // Guards against exports that an office suite opens but shows wrongly: texts or column titles
@@ -118,6 +162,13 @@ TEST(OfficeExports, LibreOfficeShowsWhatThePrintoutShows) {
                 // Frames in place: the page looks like the printout, bars and all, no more.
                 const double dark = darkShare(pdf, dir + QStringLiteral("/page"));
                 EXPECT_NEAR(dark / ownDark, 1.0, 0.25) << dark << " vs " << ownDark;
+                // White titles on the title bar and the column-title bar can be read.
+                for (const QString& word :
+                     {QString::fromUtf8(sample.barTitle), QString::fromUtf8(sample.columnTitle)}) {
+                    const double share = darkShareOfWord(pdf, word, dir + QStringLiteral("/word"));
+                    EXPECT_GT(share, 0.45) << word.toStdString();
+                    EXPECT_LT(share, 0.97) << word.toStdString();
+                }
             }
         }
     }
