@@ -391,7 +391,7 @@ private:
                 startPage();
                 layout = layoutBand(band); // page numbers may have changed
             }
-            place(layout);
+            place(band, layout);
             if (flows)
                 m_bodyOnPage = true;
         }
@@ -410,10 +410,13 @@ private:
         return shown;
     }
 
-    void place(BandLayout& layout) {
+    void place(const Band& band, BandLayout& layout) {
         PreparedPage& page = m_out->pages.back();
         const double left = mmToPx(m_page->leftMargin());
         const size_t base = page.items.size();
+        page.bands.push_back({band.name(),
+                              QRectF(left, m_y, m_page->printableWidthPx(), layout.height),
+                              band.stretch(), base, base + layout.items.size()});
         for (PreparedItem& item : layout.items) {
             std::visit(
                 [&](auto& i) {
@@ -436,8 +439,16 @@ private:
         m_y += layout.height;
     }
 
-    // The text of a memo at the current row, and its number when it prints one.
+    // The text of a memo at the current row, and its number when it prints one. Notes and
+    // addresses typed on Windows end their lines with CR LF; a lone CR has no glyph.
     QString memoText(const Memo& memo, PreparedText& out) {
+        QString text = rawMemoText(memo, out);
+        if (text.contains(u'\r'))
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        return text;
+    }
+
+    QString rawMemoText(const Memo& memo, PreparedText& out) {
         if (!memo.dataField().isEmpty()) {
             const FieldRef& ref = memo.fieldRef();
             if (memo.useDisplayText()) {
@@ -461,8 +472,9 @@ private:
                              (f.isEmpty() && v.type() == Value::Type::Int))) {
             out.numeric = true;
             out.number = v.toDouble();
+            // A number printed without a format (a year, a count) shows as it is: no grouping.
             out.decimals = static_cast<signed char>(
-                f.kind() == DisplayFormat::Kind::Number ? std::clamp(f.decimals(), 0, 10) : 0);
+                f.kind() == DisplayFormat::Kind::Number ? std::clamp(f.decimals(), 0, 10) : -1);
         }
         return f.apply(v);
     }
@@ -477,14 +489,72 @@ private:
                  (!t.text.isEmpty() && measure.widestLine(t.text) > avail + 0.5);
     }
 
+    static double itemBottom(const PreparedItem& item) {
+        return std::visit(
+            [](const auto& it) {
+                using T = std::decay_t<decltype(it)>;
+                if constexpr (std::is_same_v<T, PreparedLine>)
+                    return std::max(it.line.y1(), it.line.y2());
+                else
+                    return it.rect.bottom();
+            },
+            item);
+    }
+
+    // Moves every object down by the growth of the memos above it in its columns, added up
+    // through chains of growing memos. Objects that start on one line move as one row, so a
+    // label stays beside its value when something above the value grew.
+    static void shiftBelowGrowth(BandLayout& out, const std::vector<QRectF>& designs,
+                                 std::vector<double> growths) {
+        constexpr double Level = 1.0; // px: tops this close stand on one line
+        const size_t n = out.items.size();
+        growths.resize(n, 0.0);
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return designs[a].top() < designs[b].top(); });
+        std::vector<double> shift(n, 0.0);
+        for (size_t first = 0; first < n;) {
+            const double rowTop = designs[order[first]].top();
+            size_t end = first;
+            while (end < n && designs[order[end]].top() - rowTop <= Level)
+                ++end;
+            double rowShift = 0;
+            for (size_t k = first; k < end; ++k) {
+                const QRectF& d = designs[order[k]];
+                for (size_t a = 0; a < first; ++a) {
+                    const size_t j = order[a];
+                    const QRectF& above = designs[j];
+                    if (above.bottom() <= d.top() + 0.5 && d.left() < above.right() - 0.01 &&
+                        d.right() > above.left() + 0.01)
+                        rowShift = std::max(rowShift, shift[j] + growths[j]);
+                }
+            }
+            for (size_t k = first; k < end; ++k)
+                shift[order[k]] = rowShift;
+            first = end;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (shift[i] <= 0)
+                continue;
+            std::visit(
+                [&](auto& it) {
+                    using T = std::decay_t<decltype(it)>;
+                    if constexpr (std::is_same_v<T, PreparedLine>)
+                        it.line.translate(0, shift[i]);
+                    else
+                        it.rect.translate(0, shift[i]);
+                },
+                out.items[i]);
+        }
+    }
+
     BandLayout layoutBand(Band& band) {
         BandLayout out;
         out.height = band.height();
-        struct Growth {
-            double bottom, left, right, delta;
-        };
-        std::vector<Growth> growths;
-        std::vector<double> designTops;
+        std::vector<QRectF> designs; // per item: where the template put it
+        std::vector<double> growths; // per item: how much taller it printed
         for (const auto& object : band.objects()) {
             if (!object->isVisible())
                 continue;
@@ -505,8 +575,8 @@ private:
                     const int lines = int(t.text.count(u'\n')) + 1;
                     const double needed = lines * style.lineHeight + 2 * style.gapY;
                     if (needed > t.rect.height()) {
-                        growths.push_back(
-                            {g.bottom(), g.left(), g.right(), needed - t.rect.height()});
+                        growths.resize(out.items.size() + 1, 0.0);
+                        growths.back() = needed - t.rect.height();
                         t.rect.setHeight(needed);
                         t.clip = measure.widestLine(t.text) > g.width() - 2 * style.gapX + 0.5;
                     }
@@ -515,7 +585,8 @@ private:
                     out.deferred.emplace_back(out.items.size(), &memo);
                     m_deferredGrows = m_deferredGrows || grows;
                 }
-                designTops.push_back(g.top());
+                t.object = memo.name();
+                designs.push_back(g);
                 out.items.emplace_back(std::move(t));
                 break;
             }
@@ -538,7 +609,8 @@ private:
                         picture.centered() ? g.top() + (g.height() - size.height()) / 2 : g.top();
                     p.rect = QRectF(QPointF(x, y), size);
                 }
-                designTops.push_back(g.top());
+                p.object = picture.name();
+                designs.push_back(g);
                 out.items.emplace_back(std::move(p));
                 break;
             }
@@ -548,54 +620,24 @@ private:
                 l.line = QLineF(g.topLeft(), g.bottomRight());
                 l.color = line.color();
                 l.width = line.lineWidth();
-                designTops.push_back(std::min(g.top(), g.bottom()));
+                l.object = line.name();
+                designs.push_back(g.normalized());
                 out.items.emplace_back(std::move(l));
                 break;
             }
             }
         }
-        // Objects below a memo that grew move down with it.
-        if (!growths.empty()) {
-            for (size_t i = 0; i < out.items.size(); ++i) {
-                double shift = 0;
-                std::visit(
-                    [&](auto& it) {
-                        using T = std::decay_t<decltype(it)>;
-                        double l, r;
-                        if constexpr (std::is_same_v<T, PreparedLine>) {
-                            l = std::min(it.line.x1(), it.line.x2());
-                            r = std::max(it.line.x1(), it.line.x2());
-                        } else {
-                            l = it.rect.left();
-                            r = it.rect.right();
-                        }
-                        for (const Growth& gr : growths) {
-                            if (designTops[i] >= gr.bottom - 0.5 && l < gr.right && r > gr.left)
-                                shift = std::max(shift, gr.delta);
-                        }
-                        if (shift > 0) {
-                            if constexpr (std::is_same_v<T, PreparedLine>)
-                                it.line.translate(0, shift);
-                            else
-                                it.rect.translate(0, shift);
-                        }
-                    },
-                    out.items[i]);
-            }
-        }
+        if (!growths.empty())
+            shiftBelowGrowth(out, designs, growths);
         if (band.stretch()) {
-            for (const PreparedItem& item : out.items) {
-                const double bottom = std::visit(
-                    [](const auto& it) {
-                        using T = std::decay_t<decltype(it)>;
-                        if constexpr (std::is_same_v<T, PreparedLine>)
-                            return std::max(it.line.y1(), it.line.y2());
-                        else
-                            return it.rect.bottom();
-                    },
-                    item);
-                out.height = std::max(out.height, bottom);
-            }
+            double designBottom = 0;
+            for (const QRectF& d : designs)
+                designBottom = std::max(designBottom, d.bottom());
+            double bottom = 0;
+            for (const PreparedItem& item : out.items)
+                bottom = std::max(bottom, itemBottom(item));
+            // The band keeps the room it had under its lowest object.
+            out.height = std::max(out.height, designBottom) + std::max(0.0, bottom - designBottom);
         }
         return out;
     }

@@ -17,9 +17,6 @@ struct ExportOptions {
     QString title = QStringLiteral("Velor PDF Dosyası");
     QString subject = QStringLiteral("Velor PDF Dosyası");
     QString author = QStringLiteral("Velor");
-    // PDF: PDF/A-1b (the archival level Qt writes: PDF 1.4 with embedded fonts, XMP and an
-    // sRGB output intent); false writes plain PDF 1.4.
-    bool pdfA = true;
     // The creation time written into documents; now when not set.
     QDateTime timestamp;
     // JPG: quality and resolution of the page pictures.

@@ -39,14 +39,19 @@ public:
         for (int p = 0; p < m_report.pageCount(); ++p) {
             if (p > 0)
                 body += QStringLiteral("{\\pard\\plain\\page\\par}\n");
+            // The page's text boxes hang from one small paragraph at its top.
+            QString shapes;
+            m_lines.clear();
             for (const PreparedItem& item : m_report.pages[p].items) {
                 if (const auto* t = std::get_if<PreparedText>(&item))
-                    body += text(*t);
+                    shapes += text(*t);
                 else if (const auto* l = std::get_if<PreparedLine>(&item))
-                    body += line(*l);
+                    m_lines += line(*l);
                 else if (const auto* pic = std::get_if<PreparedPicture>(&item))
-                    body += picture(*pic);
+                    m_lines += picture(*pic);
             }
+            body += QStringLiteral("{\\pard\\plain\\fs2\\sl-20\\slmult0 ") + shapes +
+                    QStringLiteral("\\par}\n") + m_lines;
             if (m_o.progress && !m_o.progress(p + 1, m_report.pageCount()))
                 return {};
         }
@@ -120,39 +125,110 @@ private:
             .arg(color(f.color));
     }
 
+    // Texts are text-box shapes: RTF frames are opaque in some readers and paragraph shading
+    // covers only the lines of text, so a filled bar would collapse or hide what lies on it.
     QString text(const PreparedText& t) {
         const TextStyle& s = m_report.styles[t.style];
         if (t.text.isEmpty() && !s.fill.isValid() && !s.frame.any())
             return {};
-        QString out = QStringLiteral("{\\pard\\plain") + frame(t.rect);
-        out += s.hAlign == HAlign::Right    ? QStringLiteral("\\qr")
-               : s.hAlign == HAlign::Center ? QStringLiteral("\\qc")
-                                            : QStringLiteral("\\ql");
-        out += QStringLiteral("\\li%1\\ri%1").arg(twips(s.gapX));
-        if (s.frame.top)
-            out += border("t", s.frame);
-        if (s.frame.left)
-            out += border("l", s.frame);
-        if (s.frame.bottom)
-            out += border("b", s.frame);
-        if (s.frame.right)
-            out += border("r", s.frame);
-        if (s.fill.isValid()) {
-            const int c = color(s.fill);
-            out += QStringLiteral("\\shading10000\\cfpat%1\\cbpat%1").arg(c);
+        const QRectF& r = t.rect;
+        // Readers fit a filled box with text to its text: the fill is a box of its own below.
+        const QString fill = s.fill.isValid() ? fillShape(r, s) : QString();
+        QString shape = shapeStart(r);
+        const auto prop = [&](const char* name, const QString& value) {
+            shape += shapeProperty(name, value);
+        };
+        const auto emu = [](double px) {
+            return QString::number(qRound(px * 9525.0));
+        };
+        prop("shapeType", QStringLiteral("202"));
+        prop("fFilled", QStringLiteral("0"));
+        prop("fLine", s.frame.all() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (s.frame.all()) {
+            prop("lineColor", colorRef(s.frame.color));
+            prop("lineWidth", emu(s.frame.width));
         }
-        out += QStringLiteral("\\f%1\\fs%2\\cf%3")
-                   .arg(font(s.font.family()))
-                   .arg(qRound(s.font.pointSizeF() * 2))
-                   .arg(color(s.color));
+        prop("dxTextLeft", emu(s.gapX));
+        prop("dxTextRight", emu(s.gapX));
+        prop("dyTextTop", emu(s.gapY));
+        prop("dyTextBottom", emu(s.gapY));
+        prop("anchorText", s.vAlign == VAlign::Center   ? QStringLiteral("1")
+                           : s.vAlign == VAlign::Bottom ? QStringLiteral("2")
+                                                        : QStringLiteral("0"));
+        // Lines are already broken to the memo's width.
+        prop("WrapText", QStringLiteral("2"));
+        QString para = QStringLiteral("\\pard\\plain");
+        para += s.hAlign == HAlign::Right    ? QStringLiteral("\\qr")
+                : s.hAlign == HAlign::Center ? QStringLiteral("\\qc")
+                                             : QStringLiteral("\\ql");
+        para += QStringLiteral("\\f%1\\fs%2\\cf%3")
+                    .arg(font(s.font.family()))
+                    .arg(qRound(s.font.pointSizeF() * 2))
+                    .arg(color(s.color));
         if (s.font.bold())
-            out += QStringLiteral("\\b");
+            para += QStringLiteral("\\b");
         if (s.font.italic())
-            out += QStringLiteral("\\i");
+            para += QStringLiteral("\\i");
         if (s.font.underline())
-            out += QStringLiteral("\\ul");
-        out += u' ' + escape(t.text) + QStringLiteral("\\par}\n");
-        return out;
+            para += QStringLiteral("\\ul");
+        shape = fill + shape;
+        shape += QStringLiteral("{\\shptxt ") + para + u' ' + escape(t.text) +
+                 QStringLiteral("\\par}}}\n");
+        // Single sides (a rule above a block, a separator beside a column title) as lines.
+        if (s.frame.any() && !s.frame.all()) {
+            PreparedLine l;
+            l.color = s.frame.color;
+            l.width = s.frame.width;
+            const auto side = [&](bool on, QPointF a, QPointF b) {
+                if (!on)
+                    return;
+                l.line = QLineF(a, b);
+                m_lines += line(l);
+            };
+            side(s.frame.top, r.topLeft(), r.topRight());
+            side(s.frame.bottom, r.bottomLeft(), r.bottomRight());
+            side(s.frame.left, r.topLeft(), r.bottomLeft());
+            side(s.frame.right, r.topRight(), r.bottomRight());
+        }
+        return shape;
+    }
+
+    QString shapeStart(const QRectF& r) {
+        const QString head =
+            QStringLiteral("{\\shp{\\*\\shpinst\\shpleft%1\\shptop%2\\shpright%3\\shpbottom%4"
+                           "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore"
+                           "\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz%5\\shplid%6")
+                .arg(twips(r.left()))
+                .arg(twips(r.top()))
+                .arg(twips(r.right()))
+                .arg(twips(r.bottom()))
+                .arg(m_shapes)
+                .arg(1025 + m_shapes);
+        ++m_shapes;
+        return head;
+    }
+
+    static QString shapeProperty(const char* name, const QString& value) {
+        return QStringLiteral("{\\sp{\\sn %1}{\\sv %2}}").arg(QLatin1String(name), value);
+    }
+
+    QString fillShape(const QRectF& r, const TextStyle& s) {
+        QString shape = shapeStart(r);
+        const bool round = s.cornerRadius > 0 && r.height() > 0;
+        shape += shapeProperty("shapeType", round ? QStringLiteral("2") : QStringLiteral("1"));
+        if (round) // the corner as a share of the shorter side, in 1/21600
+            shape += shapeProperty(
+                "adjustValue",
+                QString::number(qRound(
+                    std::min(0.5, s.cornerRadius / std::min(r.width(), r.height())) * 21600)));
+        shape += shapeProperty("fFilled", QStringLiteral("1"));
+        shape += shapeProperty("fillColor", colorRef(s.fill));
+        shape += shapeProperty("fLine", QStringLiteral("0"));
+        return shape + QStringLiteral("}}\n");
+    }
+
+    static QString colorRef(const QColor& c) {
+        return QString::number(c.red() + c.green() * 256 + c.blue() * 65536);
     }
 
     // Lines become the border of an empty frame: every RTF reader draws those.
@@ -189,6 +265,8 @@ private:
     const ExportOptions& m_o;
     QList<QColor> m_colors;
     QStringList m_fonts;
+    int m_shapes = 0;
+    QString m_lines; // the page's lines and pictures, as frames
 };
 
 class OdtWriter {
@@ -292,22 +370,23 @@ private:
         const TextStyle& s = m_report.styles[index];
         const QString g = QStringLiteral("fr%1").arg(index);
         const QString p = QStringLiteral("P%1").arg(index);
-        m_styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"graphic\">"
-                                   "<style:graphic-properties %2 fo:padding=\"0mm\" "
-                                   "fo:border-left=\"%3\" fo:border-top=\"%4\" "
-                                   "fo:border-right=\"%5\" fo:border-bottom=\"%6\" %7 "
-                                   "draw:textarea-vertical-align=\"%8\"/></style:style>")
-                        .arg(g, pagePosition(), borderText(s.frame.left, s.frame),
-                             borderText(s.frame.top, s.frame), borderText(s.frame.right, s.frame),
-                             borderText(s.frame.bottom, s.frame),
-                             s.fill.isValid()
-                                 ? QStringLiteral("fo:background-color=\"%1\" draw:fill=\"solid\" "
-                                                  "draw:fill-color=\"%1\"")
-                                       .arg(s.fill.name())
-                                 : QStringLiteral("draw:fill=\"none\""),
-                             s.vAlign == VAlign::Center   ? QStringLiteral("middle")
-                             : s.vAlign == VAlign::Bottom ? QStringLiteral("bottom")
-                                                          : QStringLiteral("top"));
+        m_styles +=
+            QStringLiteral("<style:style style:name=\"%1\" style:family=\"graphic\">"
+                           "<style:graphic-properties %2 fo:padding=\"0mm\" "
+                           "draw:stroke=\"none\" fo:border-left=\"%3\" fo:border-top=\"%4\" "
+                           "fo:border-right=\"%5\" fo:border-bottom=\"%6\" %7 "
+                           "draw:textarea-vertical-align=\"%8\"/></style:style>")
+                .arg(g, pagePosition(), borderText(s.frame.left, s.frame),
+                     borderText(s.frame.top, s.frame), borderText(s.frame.right, s.frame),
+                     borderText(s.frame.bottom, s.frame),
+                     s.fill.isValid()
+                         ? QStringLiteral("fo:background-color=\"%1\" draw:fill=\"solid\" "
+                                          "draw:fill-color=\"%1\"")
+                               .arg(s.fill.name())
+                         : QStringLiteral("draw:fill=\"none\""),
+                     s.vAlign == VAlign::Center   ? QStringLiteral("middle")
+                     : s.vAlign == VAlign::Bottom ? QStringLiteral("bottom")
+                                                  : QStringLiteral("top"));
         m_styles +=
             QStringLiteral("<style:style style:name=\"%1\" style:family=\"paragraph\">"
                            "<style:paragraph-properties fo:text-align=\"%2\" "
@@ -374,7 +453,7 @@ private:
             m_pictureStyle = true;
             m_styles += QStringLiteral("<style:style style:name=\"frPic\" style:family=\"graphic\">"
                                        "<style:graphic-properties %1 fo:padding=\"0mm\" "
-                                       "fo:border=\"none\"/></style:style>")
+                                       "draw:stroke=\"none\" fo:border=\"none\"/></style:style>")
                             .arg(pagePosition());
         }
         return QStringLiteral("<draw:frame draw:style-name=\"frPic\" %1 %2 draw:z-index=\"%3\">"

@@ -1,6 +1,7 @@
 // PDF written directly from the prepared pages: one text run per line, subset TrueType fonts
-// with their Unicode maps, pictures as JPEG, links as annotations, and the PDF/A-1b parts
-// (XMP metadata matching the document information, an sRGB output intent, no transparency).
+// with their Unicode maps, pictures as JPEG, links as annotations, and XMP metadata matching the
+// document information. It claims no PDF/A conformance: that needs parts (a CIDSet per subset
+// font, among others) that no validator here can confirm.
 // Qt's own PDF writer draws each glyph on its own and cannot carry author or subject; this one
 // is several times faster on long lists and writes the document the export needs.
 #include "platform/report/ExportWriters.h"
@@ -8,7 +9,6 @@
 #include "platform/report/Units.h"
 
 #include <QBuffer>
-#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -434,18 +434,9 @@ public:
             m_o.timestamp.isValid() ? m_o.timestamp.toUTC() : QDateTime::currentDateTimeUtc();
         const int metadata = file.reserve();
         file.stream(metadata, " /Type /Metadata /Subtype /XML", xmp(now), 0);
-        QByteArray intents;
-        if (m_o.pdfA) {
-            const int icc = file.reserve();
-            file.stream(icc, " /N 3", QColorSpace(QColorSpace::SRgb).iccProfile(), 6);
-            intents = " /OutputIntents [<< /Type /OutputIntent /S /GTS_PDFA1 "
-                      "/OutputConditionIdentifier (sRGB IEC61966-2.1) /Info (sRGB IEC61966-2.1) "
-                      "/DestOutputProfile " +
-                      QByteArray::number(icc) + " 0 R >>]";
-        }
         file.object(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pages) +
-                                 " 0 R /Metadata " + QByteArray::number(metadata) + " 0 R" +
-                                 intents + " /ViewerPreferences << /DisplayDocTitle true >> >>");
+                                 " 0 R /Metadata " + QByteArray::number(metadata) +
+                                 " 0 R /ViewerPreferences << /DisplayDocTitle true >> >>");
         const QByteArray date = now.toString(u"'D:'yyyyMMddHHmmss'Z'").toLatin1();
         const int info = file.reserve();
         file.object(info, "<< /Title " + textString(m_o.title) + " /Author " +
@@ -498,7 +489,7 @@ private:
         auto it = m_images.find(key);
         if (it != m_images.end())
             return it->second;
-        // No transparency in PDF/A-1: pictures sit on white.
+        // JPEG has no alpha: pictures sit on white paper.
         QImage flat(picture.size(), QImage::Format_RGB32);
         flat.fill(Qt::white);
         {
@@ -748,12 +739,6 @@ private:
                 "  </rdf:Description>\n")
                 .arg(m_o.title.toHtmlEscaped(), m_o.author.toHtmlEscaped(),
                      m_o.subject.toHtmlEscaped(), stamp);
-        if (m_o.pdfA)
-            x += QStringLiteral("  <rdf:Description rdf:about=\"\" "
-                                "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
-                                "   <pdfaid:part>1</pdfaid:part>\n"
-                                "   <pdfaid:conformance>B</pdfaid:conformance>\n"
-                                "  </rdf:Description>\n");
         x += QStringLiteral(" </rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>");
         return x.toUtf8();
     }

@@ -30,9 +30,8 @@ QString xmlEscape(const QString& s) {
     return s.toHtmlEscaped();
 }
 
-// XMP that carries the same title, author and subject as the information dictionary, as
-// PDF/A asks.
-QByteArray xmpPacket(const ExportOptions& o, const QString& stamp, bool pdfA) {
+// XMP that carries the same title, author and subject as the information dictionary.
+QByteArray xmpPacket(const ExportOptions& o, const QString& stamp) {
     QString x =
         QStringLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
                        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
@@ -51,9 +50,6 @@ QByteArray xmpPacket(const ExportOptions& o, const QString& stamp, bool pdfA) {
                        "    <rdf:Description xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" "
                        "rdf:about=\"\" pdf:Producer=\"%2\"/>\n")
             .arg(xmlEscape(o.title), xmlEscape(o.author), xmlEscape(o.subject), stamp);
-    if (pdfA)
-        x += QStringLiteral("    <rdf:Description xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
-                            "rdf:about=\"\" pdfaid:part=\"1\" pdfaid:conformance=\"B\"/>\n");
     x += QStringLiteral("  </rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>");
     return x.toUtf8();
 }
@@ -130,12 +126,11 @@ bool WritePdfWithQt(const PreparedReport& report, const QString& fileName, const
     const QString pdfDate = now.toString(u"'D:'yyyyMMddHHmmss'Z'");
     {
         QPdfWriter writer(fileName);
-        writer.setPdfVersion(o.pdfA ? QPagedPaintDevice::PdfVersion_A1b
-                                    : QPagedPaintDevice::PdfVersion_1_4);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
         writer.setResolution(PdfResolution);
         writer.setTitle(o.title);
         writer.setCreator(o.author);
-        writer.setDocumentXmpMetadata(xmpPacket(o, xmpStamp, o.pdfA));
+        writer.setDocumentXmpMetadata(xmpPacket(o, xmpStamp));
         if (report.pages.empty()) {
             // An empty report still makes a valid one-page document.
             QPainter painter(&writer);

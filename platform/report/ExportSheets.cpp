@@ -18,14 +18,21 @@ namespace {
 // What distinguishes one cell format from another.
 struct CellLook {
     bool bold = false;
-    int decimals = -1; // -1: text
+    bool numeric = false;
+    int decimals = -1; // numbers: -1 as they are, else grouped with this many decimals
     HAlign align = HAlign::Left;
+    bool wrap = false; // the text keeps its lines
     auto operator<=>(const CellLook&) const = default;
 };
 
 CellLook lookOf(const PreparedReport& report, const PreparedText& t) {
     const TextStyle& s = report.styles[t.style];
-    return {s.font.bold(), t.numeric ? int(t.decimals) : -1, s.hAlign};
+    return {s.font.bold(), t.numeric, t.numeric ? int(t.decimals) : -1, s.hAlign,
+            !t.numeric && t.text.contains(u'\n')};
+}
+
+bool hasNumberFormat(const CellLook& look) {
+    return look.numeric && look.decimals >= 0;
 }
 
 QString excelNumberFormat(int decimals) {
@@ -48,8 +55,16 @@ QString esc(const QString& s) {
     return s.toHtmlEscaped();
 }
 
-QString cellText(const PreparedText& t) {
-    return QString(t.text).replace(u'\n', u' ');
+const QString& cellText(const PreparedText& t) {
+    return t.text;
+}
+
+// One paragraph per line: ODF cells keep their lines as paragraphs.
+QString odfParagraphs(const QString& text) {
+    QString out;
+    for (const QString& line : text.split(u'\n'))
+        out += QStringLiteral("<text:p>") + esc(line) + QStringLiteral("</text:p>");
+    return out;
 }
 
 bool saveBytes(const QString& fileName, const QByteArray& bytes, QString* error) {
@@ -93,11 +108,12 @@ bool WriteXls(const PreparedReport& report, const QString& fileName, const Expor
     for (auto& [look, id] : styles) {
         id = QStringLiteral("s%1").arg(++n);
         out += QStringLiteral("  <Style ss:ID=\"%1\"><Alignment ss:Horizontal=\"%2\" "
-                              "ss:Vertical=\"Top\"/>")
-                   .arg(id, alignName(look.align, true));
+                              "ss:Vertical=\"Top\"%3/>")
+                   .arg(id, alignName(look.align, true),
+                        look.wrap ? QStringLiteral(" ss:WrapText=\"1\"") : QString());
         if (look.bold)
             out += QStringLiteral("<Font ss:FontName=\"Arial\" ss:Size=\"8\" ss:Bold=\"1\"/>");
-        if (look.decimals >= 0)
+        if (hasNumberFormat(look))
             out += QStringLiteral("<NumberFormat ss:Format=\"%1\"/>")
                        .arg(excelNumberFormat(look.decimals));
         out += QStringLiteral("</Style>\n");
@@ -116,14 +132,16 @@ bool WriteXls(const PreparedReport& report, const QString& fileName, const Expor
             out += QStringLiteral("<Cell");
             if (c.column != next)
                 out += QStringLiteral(" ss:Index=\"%1\"").arg(c.column + 1);
-            next = c.column + 1;
+            if (c.span > 1)
+                out += QStringLiteral(" ss:MergeAcross=\"%1\"").arg(c.span - 1);
+            next = c.column + c.span;
             out += QStringLiteral(" ss:StyleID=\"%1\">").arg(styles[lookOf(report, *c.text)]);
             if (c.text->numeric)
                 out += QStringLiteral("<Data ss:Type=\"Number\">%1</Data>")
                            .arg(QString::number(c.text->number, 'g', 15));
             else
                 out += QStringLiteral("<Data ss:Type=\"String\">%1</Data>")
-                           .arg(esc(cellText(*c.text)));
+                           .arg(esc(cellText(*c.text)).replace(u'\n', QStringLiteral("&#10;")));
             out += QStringLiteral("</Cell>");
         }
         out += QStringLiteral("</Row>\n");
@@ -166,7 +184,9 @@ bool WriteXlsx(const PreparedReport& report, const QString& fileName, const Expo
                                                            : LXW_ALIGN_LEFT);
         if (look.bold)
             format_set_bold(f);
-        if (look.decimals >= 0)
+        if (look.wrap)
+            format_set_text_wrap(f);
+        if (hasNumberFormat(look))
             format_set_num_format(f, excelNumberFormat(look.decimals).toUtf8().constData());
         formats.emplace(look, f);
         return f;
@@ -178,6 +198,9 @@ bool WriteXlsx(const PreparedReport& report, const QString& fileName, const Expo
         worksheet_set_row(sheet, lxw_row_t(r), pxToPt(std::max(grid.rowHeights[r], 12.0)), nullptr);
     for (const SheetCell& c : grid.cells) {
         lxw_format* f = formatOf(lookOf(report, *c.text));
+        if (c.span > 1) // the value goes into the first cell of the range after merging
+            worksheet_merge_range(sheet, lxw_row_t(c.row), lxw_col_t(c.column), lxw_row_t(c.row),
+                                  lxw_col_t(c.column + c.span - 1), "", f);
         if (c.text->numeric)
             worksheet_write_number(sheet, lxw_row_t(c.row), lxw_col_t(c.column), c.text->number, f);
         else
@@ -203,7 +226,7 @@ bool WriteOds(const PreparedReport& report, const QString& fileName, const Expor
     QString styles;
     QHash<int, QString> numberStyles;
     for (auto& [look, id] : cellStyles) {
-        if (look.decimals >= 0 && !numberStyles.contains(look.decimals)) {
+        if (hasNumberFormat(look) && !numberStyles.contains(look.decimals)) {
             const QString name = QStringLiteral("N%1").arg(look.decimals);
             numberStyles.insert(look.decimals, name);
             styles += QStringLiteral("<number:number-style style:name=\"%1\"><number:number "
@@ -218,15 +241,16 @@ bool WriteOds(const PreparedReport& report, const QString& fileName, const Expor
         id = QStringLiteral("ce%1").arg(++n);
         styles +=
             QStringLiteral("<style:style style:name=\"%1\" style:family=\"table-cell\"").arg(id);
-        if (look.decimals >= 0)
+        if (hasNumberFormat(look))
             styles += QStringLiteral(" style:data-style-name=\"%1\"")
                           .arg(numberStyles.value(look.decimals));
-        styles += QStringLiteral("><style:table-cell-properties style:vertical-align=\"top\"/>"
+        styles += QStringLiteral("><style:table-cell-properties style:vertical-align=\"top\"%3/>"
                                  "<style:paragraph-properties fo:text-align=\"%1\"/>"
                                  "<style:text-properties style:font-name=\"Arial\" "
                                  "fo:font-size=\"8pt\"%2/></style:style>")
                       .arg(alignName(look.align, false),
-                           look.bold ? QStringLiteral(" fo:font-weight=\"bold\"") : QString());
+                           look.bold ? QStringLiteral(" fo:font-weight=\"bold\"") : QString(),
+                           look.wrap ? QStringLiteral(" fo:wrap-option=\"wrap\"") : QString());
     }
     for (int c = 0; c < grid.columnCount; ++c)
         styles += QStringLiteral("<style:style style:name=\"co%1\" style:family=\"table-column\">"
@@ -249,19 +273,26 @@ bool WriteOds(const PreparedReport& report, const QString& fileName, const Expor
             if (c.column > next)
                 body += QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>")
                             .arg(c.column - next);
-            next = c.column + 1;
+            next = c.column + c.span;
             const QString style = cellStyles[lookOf(report, *c.text)];
+            const QString spanned =
+                c.span > 1 ? QStringLiteral(" table:number-columns-spanned=\"%1\"").arg(c.span)
+                           : QString();
+            const QString covered = c.span > 1
+                                        ? QStringLiteral("<table:covered-table-cell "
+                                                         "table:number-columns-repeated=\"%1\"/>")
+                                              .arg(c.span - 1)
+                                        : QString();
             if (c.text->numeric)
-                body += QStringLiteral("<table:table-cell table:style-name=\"%1\" "
-                                       "office:value-type=\"float\" office:value=\"%2\">"
-                                       "<text:p>%3</text:p></table:table-cell>")
-                            .arg(style, QString::number(c.text->number, 'g', 15),
-                                 esc(cellText(*c.text)));
+                body += QStringLiteral("<table:table-cell table:style-name=\"%1\"%2 "
+                                       "office:value-type=\"float\" office:value=\"%3\">"
+                                       "%4</table:table-cell>%5")
+                            .arg(style, spanned, QString::number(c.text->number, 'g', 15),
+                                 odfParagraphs(cellText(*c.text)), covered);
             else
-                body += QStringLiteral("<table:table-cell table:style-name=\"%1\" "
-                                       "office:value-type=\"string\"><text:p>%2</text:p>"
-                                       "</table:table-cell>")
-                            .arg(style, esc(cellText(*c.text)));
+                body += QStringLiteral("<table:table-cell table:style-name=\"%1\"%2 "
+                                       "office:value-type=\"string\">%3</table:table-cell>%4")
+                            .arg(style, spanned, odfParagraphs(cellText(*c.text)), covered);
         }
         if (next == 0)
             body += QStringLiteral("<table:table-cell/>");

@@ -34,11 +34,14 @@ bool WriteOdt(const PreparedReport& report, const QString& fileName, const Expor
 QString PageFileName(const QString& fileName, int page);
 QImage RenderPageImage(const PreparedReport& report, int page, int dpi);
 
-// Spreadsheet form of a report: every printed text in its own cell, rows in reading order,
+// Spreadsheet form of a report: every printed text in its own cell (merged across the columns
+// it covers, so titles and centred or right-aligned texts are not cut), rows in reading order,
 // columns where the texts of the report line up.
 struct SheetCell {
     int row = 0;
     int column = 0;
+    // Columns the cell covers: the text's width on the page, up to the next text of the row.
+    int span = 1;
     const PreparedText* text = nullptr;
 };
 

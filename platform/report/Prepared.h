@@ -33,12 +33,14 @@ struct TextStyle {
 
 struct PreparedText {
     QRectF rect;
+    QString object; // the template object it came from
     // Lines already broken to the memo's width, joined by '\n'.
     QString text;
     int style = 0;
     // Some line is wider or the text taller than the memo: drawing clips to the rectangle.
     bool clip = false;
-    // A number printed through a numeric format: spreadsheets keep the number itself.
+    // A number printed through a numeric format: spreadsheets keep the number itself, with
+    // that many decimals and grouped thousands, or as it is (-1) when no format was given.
     bool numeric = false;
     signed char decimals = -1;
     double number = 0.0;
@@ -47,21 +49,33 @@ struct PreparedText {
 
 struct PreparedLine {
     QLineF line;
+    QString object;
     QColor color = Qt::black;
     double width = 1.0;
 };
 
 struct PreparedPicture {
     QRectF rect; // where the picture is drawn (already fitted to its aspect)
+    QString object;
     QImage image;
 };
 
 using PreparedItem = std::variant<PreparedText, PreparedLine, PreparedPicture>;
 
+// Where one printed band landed on its page, and which items it put there.
+struct PreparedBand {
+    QString name;
+    QRectF rect;
+    bool stretches = false;
+    size_t firstItem = 0; // items [firstItem, endItem) of the page
+    size_t endItem = 0;
+};
+
 struct PreparedPage {
     double widthMm = 210.0;
     double heightMm = 297.0;
     std::vector<PreparedItem> items;
+    std::vector<PreparedBand> bands;
     double widthPx() const;
     double heightPx() const;
 };

@@ -53,15 +53,16 @@ std::vector<int> ParsePageRange(const QString& text, int pageCount) {
     return pages;
 }
 
-namespace {
-
-QPageLayout layoutOf(const PreparedPage& page) {
-    const QPageSize size(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter, QString(),
-                         QPageSize::FuzzyMatch);
-    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+QPageLayout PageLayoutOf(const PreparedPage& page) {
+    // Printers know their papers upright: a wide page is a standard paper turned, so the
+    // driver picks the A5 tray rather than a custom size it may not feed.
+    const bool landscape = page.widthMm > page.heightMm + 0.01;
+    const QSizeF upright =
+        landscape ? QSizeF(page.heightMm, page.widthMm) : QSizeF(page.widthMm, page.heightMm);
+    const QPageSize size(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
 }
-
-} // namespace
 
 bool PrintReport(const PreparedReport& report, QPrinter& printer, const QString& pageRange,
                  int copies, QString* error) {
@@ -80,7 +81,7 @@ bool PrintReport(const PreparedReport& report, QPrinter& printer, const QString&
         printer.setCollateCopies(true);
         passes = 1;
     }
-    printer.setPageLayout(layoutOf(report.pages[pages.front() - 1]));
+    printer.setPageLayout(PageLayoutOf(report.pages[pages.front() - 1]));
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -92,7 +93,7 @@ bool PrintReport(const PreparedReport& report, QPrinter& printer, const QString&
     for (int pass = 0; pass < passes; ++pass) {
         for (const int page : pages) {
             if (!first) {
-                printer.setPageLayout(layoutOf(report.pages[page - 1]));
+                printer.setPageLayout(PageLayoutOf(report.pages[page - 1]));
                 printer.newPage();
             }
             first = false;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QPageLayout;
 class QPrinter;
 
 namespace velor::report {
@@ -14,6 +15,10 @@ namespace velor::report {
 // Blank text means every page; "7-" runs to the last page and "-3" from the first; pages
 // outside the report and repeats are left out.
 std::vector<int> ParsePageRange(const QString& text, int pageCount);
+
+// The printer page for a prepared page: the standard paper it matches, turned when the page
+// is wider than high.
+QPageLayout PageLayoutOf(const PreparedPage& page);
 
 // Prints without a dialog on the named printer (the system's default when the name is empty).
 bool PrintReport(const PreparedReport& report, const QString& printerName, const QString& pageRange,

@@ -34,22 +34,43 @@ SheetGrid BuildSheetGrid(const PreparedReport& report) {
         return it == columnLefts.begin() ? 0 : int(it - columnLefts.begin()) - 1;
     };
 
-    std::vector<double> widest(columnLefts.size() + 1, 0.0);
+    // The last column reaches to the right edge of the widest text.
+    double right = columnLefts.empty() ? 0.0 : columnLefts.back();
+    for (const auto& rows : pages) {
+        for (const auto& row : rows) {
+            for (const PreparedText* t : row)
+                right = std::max(right, t->rect.right());
+        }
+    }
+    const auto lastColumnBefore = [&](double x) {
+        const auto it = std::lower_bound(columnLefts.begin(), columnLefts.end(), x - SameColumn);
+        return int(it - columnLefts.begin()) - 1;
+    };
+
+    std::vector<double> widest;
     for (const auto& rows : pages) {
         for (const auto& row : rows) {
             std::set<int> used;
             double height = 0;
+            const size_t first = grid.cells.size();
             for (const PreparedText* t : row) {
                 int column = columnOf(t->rect.left());
                 while (used.count(column))
                     ++column;
                 used.insert(column);
-                grid.cells.push_back({grid.rowCount, column, t});
+                grid.cells.push_back({grid.rowCount, column, 1, t});
                 grid.columnCount = std::max(grid.columnCount, column + 1);
                 if (size_t(column) >= widest.size())
                     widest.resize(column + 1, 0.0);
                 widest[column] = std::max(widest[column], t->rect.width());
                 height = std::max(height, t->rect.height());
+            }
+            for (size_t i = first; i < grid.cells.size(); ++i) {
+                SheetCell& c = grid.cells[i];
+                int last = std::max(c.column, lastColumnBefore(c.text->rect.right()));
+                if (i + 1 < grid.cells.size())
+                    last = std::min(last, grid.cells[i + 1].column - 1);
+                c.span = std::max(1, last - c.column + 1);
             }
             grid.rowHeights.push_back(height);
             ++grid.rowCount;
@@ -57,8 +78,13 @@ SheetGrid BuildSheetGrid(const PreparedReport& report) {
     }
     grid.columnWidths.resize(grid.columnCount, 0.0);
     for (int c = 0; c < grid.columnCount; ++c) {
-        const bool hasNext = size_t(c + 1) < columnLefts.size();
-        const double span = hasNext ? columnLefts[c + 1] - columnLefts[c] : widest[c];
+        double span;
+        if (size_t(c + 1) < columnLefts.size())
+            span = columnLefts[c + 1] - columnLefts[c];
+        else if (size_t(c + 1) == columnLefts.size())
+            span = right - columnLefts[c];
+        else
+            span = widest[c];
         grid.columnWidths[c] = std::max(span, 16.0);
     }
     return grid;

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <variant>
+
 #include <gtest/gtest.h>
 
 using namespace velor::report;
@@ -156,6 +158,94 @@ TEST(BuiltinTemplates, EveryTemplateRendersAFinishedDocument) {
                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
                  QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                  QStringLiteral("1"), pdf, out.filePath(name)});
+    }
+}
+
+QRectF itemRect(const PreparedItem& item) {
+    return std::visit(
+        [](const auto& it) {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, PreparedLine>)
+                return QRectF(it.line.p1(), it.line.p2()).normalized();
+            else
+                return it.rect;
+        },
+        item);
+}
+
+QString itemObject(const PreparedItem& item) {
+    return std::visit([](const auto& it) { return it.object; }, item);
+}
+
+// Guards against objects printed over the next band (a closing balance below its title band,
+// under the column-title bar) and labels left beside the wrong values when a value above them
+// wraps. Checked on the prepared pages of every template, with texts long enough to wrap and
+// notes typed with Windows line ends.
+TEST(BuiltinTemplates, ObjectsStayInTheirBandsAndLabelsBesideTheirValues) {
+    constexpr double Tolerance = 0.5; // px
+    for (const QString& name : BuiltinTemplateNames()) {
+        const QStringList deps = name.startsWith(u"DATADETAY")
+                                     ? QStringList{"CARI", "KASA", "BANKA"}
+                                     : QStringList{"CARI"};
+        for (const QString& dep : deps) {
+            SCOPED_TRACE(QString(name + u' ' + dep).toStdString());
+            test::SampleOptions o;
+            o.longTexts = true;
+            o.bank = true;
+            o.dep = dep;
+            o.cashBox = dep == u"KASA" ? QStringLiteral("TL - Merkez Kasası") : QString();
+            o.notes = test::Long(o, QStringLiteral("Birinci satır")) +
+                      QStringLiteral("\r\nİkinci satır\r\nÜçüncü satır");
+            auto engine = test::SampleEngine(name, o);
+            ASSERT_NE(engine, nullptr);
+            const Report& design = engine->report();
+            const auto prepared = engine->prepare();
+            int movedRows = 0;
+            for (const PreparedPage& page : prepared->pages) {
+                for (const PreparedBand& band : page.bands) {
+                    for (size_t i = band.firstItem; i < band.endItem; ++i) {
+                        const QRectF r = itemRect(page.items[i]);
+                        const QString object = itemObject(page.items[i]);
+                        if (const auto* t = std::get_if<PreparedText>(&page.items[i])) {
+                            EXPECT_FALSE(t->text.contains(u'\r')) << object.toStdString();
+                        }
+                        if (band.stretches)
+                            continue;
+                        EXPECT_TRUE(r.top() >= band.rect.top() - Tolerance &&
+                                    r.bottom() <= band.rect.bottom() + Tolerance &&
+                                    r.left() >= band.rect.left() - Tolerance &&
+                                    r.right() <= band.rect.right() + Tolerance)
+                            << object.toStdString() << " lies outside " << band.name.toStdString();
+                    }
+                    if (!band.stretches)
+                        continue;
+                    // Objects that start on one line in the template print on one line.
+                    for (size_t i = band.firstItem; i < band.endItem; ++i) {
+                        const ReportObject* a = design.findObject(itemObject(page.items[i]));
+                        if (!a || a->kind() != ReportObject::Kind::Memo)
+                            continue;
+                        const double moved =
+                            itemRect(page.items[i]).top() - band.rect.top() - a->geometry().top();
+                        for (size_t j = i + 1; j < band.endItem; ++j) {
+                            const ReportObject* b = design.findObject(itemObject(page.items[j]));
+                            if (!b || b->kind() != ReportObject::Kind::Memo ||
+                                std::abs(a->geometry().top() - b->geometry().top()) > 1.0)
+                                continue;
+                            EXPECT_NEAR(itemRect(page.items[i]).top(),
+                                        itemRect(page.items[j]).top(), Tolerance)
+                                << a->name().toStdString() << " and " << b->name().toStdString();
+                            if (moved > Tolerance)
+                                ++movedRows;
+                        }
+                    }
+                }
+            }
+            // The roll headers wrap a long title or name above labelled values: the check
+            // above saw rows that had to move.
+            if (name.endsWith(u"_80MM") && !name.startsWith(u"KASA")) {
+                EXPECT_GT(movedRows, 0);
+            }
+        }
     }
 }
 

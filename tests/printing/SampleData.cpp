@@ -67,8 +67,8 @@ const char* const Currencies[] = {"TL", "USD", "EUR"};
 std::shared_ptr<MapDataSet> userDetay(const SampleOptions& o, int records, int totals) {
     QVariantMap v{{"KAYIT", records}, {"TCOUNT", totals}, {"NOTES", o.notes}};
     if (o.bank) {
-        v.insert("BANKAADI", QStringLiteral("Ziraat Bankası"));
-        v.insert("HESAPADI", QStringLiteral("Ticari Hesap - Şişli Şubesi"));
+        v.insert("BANKAADI", Long(o, QStringLiteral("Ziraat Bankası")));
+        v.insert("HESAPADI", Long(o, QStringLiteral("Ticari Hesap - Şişli Şubesi")));
         v.insert("IBAN", QStringLiteral("TR33 0006 1005 1978 6457 8413 26"));
     } else {
         v.insert("BANKAADI", QString());
@@ -252,19 +252,20 @@ void registerStatement(ReportEngine& e, const QString& kind, const SampleOptions
                   {"PBIRIM", cur},
                   {"BAKIYE", QVariant::fromValue(balance)}};
     if (account) {
-        c.insert("UNVAN", QString::fromUtf8("GÜNEŞ OFİS MOBİLYALARI SAN. VE TİC. LTD. ŞTİ."));
-        c.insert("YETKILI", QString::fromUtf8("Mehmet Öztürk"));
+        c.insert("UNVAN",
+                 Long(o, QString::fromUtf8("GÜNEŞ OFİS MOBİLYALARI SAN. VE TİC. LTD. ŞTİ.")));
+        c.insert("YETKILI", Long(o, QString::fromUtf8("Mehmet Öztürk")));
         c.insert("GSM", QStringLiteral("0533 444 55 66"));
         c.insert("TEL", QStringLiteral("0232 421 00 11"));
         c.insert("FAKS", QStringLiteral("0232 421 00 12"));
-        c.insert("ADRES", QString::fromUtf8("Atatürk Cad. No: 12/3"));
+        c.insert("ADRES", Long(o, QString::fromUtf8("Atatürk Cad. No: 12/3")));
         c.insert("IL", QString::fromUtf8("İzmir"));
         c.insert("ILCE", QString::fromUtf8("Konak"));
     } else if (kind == u"KasaHesap") {
-        c.insert("KASAADI", QString::fromUtf8("Merkez Kasası"));
+        c.insert("KASAADI", Long(o, QString::fromUtf8("Merkez Kasası")));
     } else {
-        c.insert("BANKAADI", QString::fromUtf8("Ziraat Bankası"));
-        c.insert("HESAPADI", QStringLiteral("Ticari Hesap"));
+        c.insert("BANKAADI", Long(o, QString::fromUtf8("Ziraat Bankası")));
+        c.insert("HESAPADI", Long(o, QStringLiteral("Ticari Hesap")));
         c.insert("IBAN", QStringLiteral("TR33 0006 1005 1978 6457 8413 26"));
     }
     e.registerDataSet(card, MapDataSet::single(c));
@@ -273,38 +274,41 @@ void registerStatement(ReportEngine& e, const QString& kind, const SampleOptions
 
 void registerReceipt(ReportEngine& e, const SampleOptions& o) {
     const QString cur = o.dep == u"CARI" ? QStringLiteral("TL") : QStringLiteral("USD");
-    QVariantMap d{{"DEP", o.dep},
-                  {"TARIH", QDate(2024, 3, 5)},
-                  {"SAAT", QTime(14, 7, 9)},
-                  {"KOD", QStringLiteral("2417")},
-                  {"OKOD", QString()},
-                  {"TUR", o.dep == u"CARI" ? QString::fromUtf8("Borç Dekontu")
-                                           : QString::fromUtf8("Kasa Gelir")},
-                  {"ACIKLAMA", QString::fromUtf8("Mart ayı bakım ve destek hizmet bedeli")},
-                  {"KASA", o.cashBox},
-                  {"BANKA", o.bankText},
-                  {"MIKTAR", o.quantity},
-                  {"BFIYAT", o.quantity > 0 ? 1250.0 : 0.0},
-                  {"TUTAR", o.quantity > 0 ? o.quantity * 1250.0 : 3750.0},
-                  {"BAKIYE", 18437.25},
-                  {"PBIRIM", cur}};
+    QVariantMap d{
+        {"DEP", o.dep},
+        {"TARIH", QDate(2024, 3, 5)},
+        {"SAAT", QTime(14, 7, 9)},
+        {"KOD", QStringLiteral("2417")},
+        {"OKOD", QString()},
+        {"TUR",
+         o.dep == u"CARI" ? QString::fromUtf8("Borç Dekontu") : QString::fromUtf8("Kasa Gelir")},
+        {"ACIKLAMA", Long(o, QString::fromUtf8("Mart ayı bakım ve destek hizmet bedeli"))},
+        {"KASA", o.cashBox},
+        {"BANKA", o.bankText},
+        {"MIKTAR", o.quantity},
+        {"BFIYAT", o.quantity > 0 ? 1250.0 : 0.0},
+        {"TUTAR", o.quantity > 0 ? o.quantity * 1250.0 : 3750.0},
+        {"BAKIYE", 18437.25},
+        {"PBIRIM", cur}};
     e.registerDataSet(QStringLiteral("DataDetay"), MapDataSet::single(d));
-    e.registerDataSet(QStringLiteral("xCariKart"),
-                      MapDataSet::single({{"KOD", QStringLiteral("C0007")},
-                                          {"OKOD", QString()},
-                                          {"UNVAN", QString::fromUtf8("GÜNEŞ OFİS MOBİLYALARI")},
-                                          {"YETKILI", QString::fromUtf8("Mehmet Öztürk")},
-                                          {"GSM", QStringLiteral("0533 444 55 66")},
-                                          {"RENK", 0}}));
-    e.registerDataSet(QStringLiteral("xKasaKart"),
-                      MapDataSet::single({{"KOD", QStringLiteral("K001")},
-                                          {"PBIRIM", QStringLiteral("USD")},
-                                          {"KASAADI", QString::fromUtf8("Döviz Kasası")}}));
+    e.registerDataSet(
+        QStringLiteral("xCariKart"),
+        MapDataSet::single({{"KOD", QStringLiteral("C0007")},
+                            {"OKOD", QString()},
+                            {"UNVAN", Long(o, QString::fromUtf8("GÜNEŞ OFİS MOBİLYALARI"))},
+                            {"YETKILI", Long(o, QString::fromUtf8("Mehmet Öztürk"))},
+                            {"GSM", QStringLiteral("0533 444 55 66")},
+                            {"RENK", 0}}));
+    e.registerDataSet(
+        QStringLiteral("xKasaKart"),
+        MapDataSet::single({{"KOD", QStringLiteral("K001")},
+                            {"PBIRIM", QStringLiteral("USD")},
+                            {"KASAADI", Long(o, QString::fromUtf8("Döviz Kasası"))}}));
     e.registerDataSet(
         QStringLiteral("xBankaKart"),
         MapDataSet::single({{"KOD", QStringLiteral("B002")},
-                            {"BANKAADI", QString::fromUtf8("Garanti BBVA")},
-                            {"HESAPADI", QStringLiteral("Ticari Hesap")},
+                            {"BANKAADI", Long(o, QString::fromUtf8("Garanti BBVA"))},
+                            {"HESAPADI", Long(o, QStringLiteral("Ticari Hesap"))},
                             {"IBAN", QStringLiteral("TR12 0006 2000 0001 2345 6789 01")}}));
     e.registerDataSet(QStringLiteral("UserDetay"), userDetay(o, 1, 0));
 }
@@ -322,6 +326,13 @@ TKolon col(int idx, bool shown, const char* field, const char* header, int print
 }
 
 } // namespace
+
+QString Long(const SampleOptions& o, const QString& text) {
+    if (!o.longTexts)
+        return text;
+    return text + QString::fromUtf8(" VE ŞÜREKASI UZUN İSİMLİ İŞLETME ORTAKLIĞI DIŞ TİCARET "
+                                    "SANAYİ ANONİM ŞİRKETİ İSTANBUL ŞUBESİ");
+}
 
 QImage SampleLogo() {
     QImage logo(530, 185, QImage::Format_RGB32);
@@ -360,12 +371,12 @@ std::shared_ptr<MapDataSet> SampleFirma(const SampleOptions& o) {
     return MapDataSet::single(
         {{"DONEM", 2024},
          {"DOVIZ", QStringLiteral("TL")},
-         {"UNVAN", QString::fromUtf8("ÖRNEK BİLİŞİM TİCARET LTD. ŞTİ.")},
+         {"UNVAN", Long(o, QString::fromUtf8("ÖRNEK BİLİŞİM TİCARET LTD. ŞTİ."))},
          {"YETKILI", QString::fromUtf8("Ayşe Yılmaz")},
          {"GSM", QStringLiteral("0532 123 45 67")},
          {"TEL", QStringLiteral("0212 555 12 34")},
          {"FAKS", QStringLiteral("0212 555 12 35")},
-         {"ADRES", QString::fromUtf8("Büyükdere Cad. No: 185 Kat: 4")},
+         {"ADRES", Long(o, QString::fromUtf8("Büyükdere Cad. No: 185 Kat: 4"))},
          {"IL", QString::fromUtf8("İstanbul")},
          {"ILCE", QString::fromUtf8("Şişli")},
          {"VDAIRE", QStringLiteral("Zincirlikuyu")},

@@ -23,7 +23,11 @@ struct SampleOptions {
     double quantity = 0;                  // receipt MIKTAR
     QString cashBox;                      // receipt KASA
     QString bankText;                     // receipt BANKA
+    bool longTexts = false;               // names, titles and addresses long enough to wrap
 };
+
+// The text made long enough to wrap in any field of a template when `o.longTexts` is set.
+QString Long(const SampleOptions& o, const QString& text);
 
 QImage SampleLogo();
 std::shared_ptr<velor::report::MapDataSet> SampleFirma(const SampleOptions& o);

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "platform/report/Export.h"
+#include "platform/report/ExportWriters.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -86,8 +87,10 @@ TEST_F(ExportTest, PdfOpensInAReaderWithTextMetadataAndEmbeddedFonts) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.contains("<pdfaid:part>1</pdfaid:part>"));
-    EXPECT_TRUE(bytes.contains("/S /GTS_PDFA1"));
+    // No archival conformance is claimed that the file does not carry (subset fonts have no
+    // CIDSet).
+    EXPECT_FALSE(bytes.contains("pdfaid"));
+    EXPECT_FALSE(bytes.contains("GTS_PDFA"));
     EXPECT_TRUE(bytes.contains("/URI (https://velor.example/)"));
 }
 
@@ -111,6 +114,65 @@ TEST_F(ExportTest, XlsxKeepsTextsAndAmountsAsNumbers) {
     EXPECT_TRUE(found);
     EXPECT_FALSE(strings.contains(QStringLiteral("74,07")));
     EXPECT_TRUE(core->contains("<dc:creator>Velor</dc:creator>"));
+}
+
+// A page as a spreadsheet sees it: a centred title over the width, a label with a year
+// printed without a format, a right-aligned amount and a memo of two lines.
+PreparedReport sheetSample() {
+    PreparedReport r;
+    r.name = QStringLiteral("Sheet");
+    TextStyle plain;
+    TextStyle centred = plain;
+    centred.hAlign = HAlign::Center;
+    TextStyle right = plain;
+    right.hAlign = HAlign::Right;
+    r.styles = {plain, centred, right};
+    PreparedPage page;
+    const auto text = [&](QRectF rect, const char* s, int style) {
+        PreparedText t;
+        t.rect = rect;
+        t.text = QString::fromUtf8(s);
+        t.style = style;
+        return t;
+    };
+    page.items.emplace_back(text({40, 40, 700, 20}, "Kasa Hesap Dökümü", 1));
+    page.items.emplace_back(text({40, 70, 60, 16}, "Dönem", 0));
+    PreparedText year = text({100, 70, 60, 16}, "2024", 0);
+    year.numeric = true;
+    year.number = 2024;
+    page.items.emplace_back(year);
+    page.items.emplace_back(text({500, 70, 240, 16}, "33.533,60 TL", 2));
+    page.items.emplace_back(text({40, 100, 300, 30}, "Uzun açıklama\nikinci satır", 0));
+    page.items.emplace_back(text({100, 140, 60, 16}, "Tutar", 0));
+    r.pages.push_back(page);
+    return r;
+}
+
+// Guards against spreadsheet cells cut to where the next column starts (titles, centred and
+// right-aligned texts), a year given a thousands separator and memo lines joined with blanks.
+TEST(SheetExport, CellsCoverTheirTextsAndKeepNumbersAndLines) {
+    const PreparedReport report = sheetSample();
+    const SheetGrid grid = BuildSheetGrid(report);
+    for (size_t i = 0; i < grid.cells.size(); ++i) {
+        const SheetCell& c = grid.cells[i];
+        double covered = 0;
+        for (int k = c.column; k < c.column + c.span; ++k)
+            covered += grid.columnWidths[k];
+        EXPECT_GE(covered, c.text->rect.width() - 4.5) << c.text->text.toStdString();
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.xls"));
+    ASSERT_TRUE(ExportReport(report, ExportFormat::Xls, file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(f.readAll());
+    // The title spans all three columns (starting at 40, 100 and 500 px).
+    EXPECT_TRUE(xml.contains(QRegularExpression(QString::fromUtf8(
+        "<Cell ss:MergeAcross=\"2\"[^>]*><Data ss:Type=\"String\">Kasa Hesap Dökümü"))));
+    EXPECT_TRUE(xml.contains(QString::fromUtf8("Uzun açıklama&#10;ikinci satır")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"Number\">2024</Data>")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("ss:Format=\"#,##0\"")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("ss:WrapText=\"1\"")));
 }
 
 // Guards against the Excel 2003 XML form being malformed or typing amounts as strings.

@@ -2,6 +2,7 @@
 
 #include "platform/report/Printing.h"
 
+#include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -53,6 +54,34 @@ TEST(Printing, PrintsTheRangeAsManyTimesAsAsked) {
     // A range outside the report prints nothing and says so.
     EXPECT_FALSE(PrintReport(*report, printer, QStringLiteral("90"), 1, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Guards against the A5 receipt reaching the printer as a custom upright page the driver may
+// not feed, instead of A5 turned on its side.
+TEST(Printing, PagesGoToThePrinterAsTheirStandardPaperTurned) {
+    struct Case {
+        double widthMm, heightMm;
+        QPageSize::PageSizeId id;
+        QPageLayout::Orientation orientation;
+    };
+    const Case cases[] = {
+        {210, 148, QPageSize::A5, QPageLayout::Landscape},
+        {210, 297, QPageSize::A4, QPageLayout::Portrait},
+        {297, 210, QPageSize::A4, QPageLayout::Landscape},
+        {80, 297, QPageSize::Custom, QPageLayout::Portrait},
+    };
+    for (const Case& c : cases) {
+        PreparedPage page;
+        page.widthMm = c.widthMm;
+        page.heightMm = c.heightMm;
+        const QPageLayout layout = PageLayoutOf(page);
+        SCOPED_TRACE(testing::Message() << c.widthMm << " x " << c.heightMm);
+        EXPECT_EQ(layout.pageSize().id(), c.id);
+        EXPECT_EQ(layout.orientation(), c.orientation);
+        const QSizeF full = layout.fullRect(QPageLayout::Millimeter).size();
+        EXPECT_NEAR(full.width(), c.widthMm, 0.5);
+        EXPECT_NEAR(full.height(), c.heightMm, 0.5);
+    }
 }
 
 } // namespace
