@@ -3,6 +3,7 @@
 #include "service/Database.h"
 #include "service/Seed.h"
 #include "service/Server.h"
+#include "support/DemoService.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_dbPath = m_dir.filePath(QStringLiteral("service.db"));
-        velor::service::ServerOptions options;
-        options.dbPath = m_dbPath;
-        options.seedDemo = true;
-        m_server = std::make_unique<velor::service::Server>(options);
-        QString error;
-        ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
-        qputenv("VELOR_SERVICE_URL", m_server->baseUrl().toUtf8());
+        ASSERT_NO_FATAL_FAILURE(velor::test::StartDemoService(m_dbPath, m_server));
     }
     void TearDown() override {
         qunsetenv("VELOR_SERVICE_URL");

@@ -8,6 +8,7 @@
 #include "printing/ReportLayouts.h"
 #include "printing/VLRPrintCol.h"
 #include "service/Server.h"
+#include "support/DemoService.h"
 
 #include <QTemporaryDir>
 
@@ -24,13 +25,8 @@ class ReportLayoutsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        velor::service::ServerOptions options;
-        options.dbPath = m_dir.filePath(QStringLiteral("service.db"));
-        options.seedDemo = true;
-        m_server = std::make_unique<velor::service::Server>(options);
-        QString error;
-        ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
-        qputenv("VELOR_SERVICE_URL", m_server->baseUrl().toUtf8());
+        ASSERT_NO_FATAL_FAILURE(
+            velor::test::StartDemoService(m_dir.filePath(QStringLiteral("service.db")), m_server));
         ASSERT_EQ(m_dm.SignIn(QStringLiteral("demo@velor.test"), QStringLiteral("demo1234")),
                   velor::core::SignInResult::SignedIn);
         ASSERT_TRUE(m_dm.LoadCompanies());

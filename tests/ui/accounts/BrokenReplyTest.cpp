@@ -6,6 +6,7 @@
 #include "core/SettingsFile.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "support/DemoService.h"
 #include "support/TestEnv.h"
 #include "tests/core/CaptureServer.h"
 #include "ui/accounts/Cari.h"
@@ -94,12 +95,8 @@ class BrokenReplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        velor::service::ServerOptions options;
-        options.dbPath = m_dir.filePath(QStringLiteral("service.db"));
-        options.seedDemo = true;
-        m_server = std::make_unique<velor::service::Server>(options);
-        QString error;
-        ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(velor::test::StartDemoService(
+            m_dir.filePath(QStringLiteral("service.db")), m_server, false));
         m_relay = std::make_unique<BreakingRelay>(m_server->baseUrl());
         qputenv("VELOR_SERVICE_URL", m_relay->url().toUtf8());
 

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "service/Server.h"
+#include "support/DemoService.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,8 @@ inline void OpenDemoCompany(const QTemporaryDir& dir,
                             std::unique_ptr<velor::service::Server>& server,
                             std::unique_ptr<TDM>& dm) {
     ASSERT_TRUE(dir.isValid());
-    velor::service::ServerOptions options;
-    options.dbPath = dir.filePath(QStringLiteral("service.db"));
-    options.seedDemo = true;
-    server = std::make_unique<velor::service::Server>(options);
-    QString error;
-    ASSERT_TRUE(server->start(&error)) << error.toStdString();
-    qputenv("VELOR_SERVICE_URL", server->baseUrl().toUtf8());
+    ASSERT_NO_FATAL_FAILURE(
+        velor::test::StartDemoService(dir.filePath(QStringLiteral("service.db")), server));
     dm = std::make_unique<TDM>();
     ASSERT_EQ(dm->SignIn(QStringLiteral("demo@velor.test"), QStringLiteral("demo1234")),
               velor::core::SignInResult::SignedIn);

@@ -5,6 +5,7 @@
 #include "platform/widgets/Buttons.h"
 #include "service/Database.h"
 #include "service/Seed.h"
+#include "support/DemoService.h"
 #include "support/TestEnv.h"
 #include "support/Wait.h"
 #include "ui/accounts/VAktar.h"
@@ -218,13 +219,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         QFile::remove(velor::core::SettingsFileName(velor::test::settingsFolder()));
         m_dbPath = m_dir.filePath(QStringLiteral("service.db"));
-        velor::service::ServerOptions options;
-        options.dbPath = m_dbPath;
-        options.seedDemo = true;
-        m_server = std::make_unique<velor::service::Server>(options);
-        QString error;
-        ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
-        qputenv("VELOR_SERVICE_URL", m_server->baseUrl().toUtf8());
+        ASSERT_NO_FATAL_FAILURE(velor::test::StartDemoService(m_dbPath, m_server));
         m_dm = std::make_unique<TDM>();
         m_main = std::make_unique<Tfrm_Main>();
         m_main->setTerminate([](int code) { ADD_FAILURE() << "program ended with " << code; });

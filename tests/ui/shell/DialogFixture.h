@@ -3,6 +3,7 @@
 #include "core/SettingsFile.h"
 #include "data/DataModule.h"
 #include "service/Server.h"
+#include "support/DemoService.h"
 #include "support/TestEnv.h"
 #include "ui/shell/Main.h"
 
@@ -42,13 +43,8 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        velor::service::ServerOptions options;
-        options.dbPath = m_dir.filePath(QStringLiteral("service.db"));
-        options.seedDemo = true;
-        m_server = std::make_unique<velor::service::Server>(options);
-        QString error;
-        ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
-        qputenv("VELOR_SERVICE_URL", m_server->baseUrl().toUtf8());
+        ASSERT_NO_FATAL_FAILURE(
+            velor::test::StartDemoService(m_dir.filePath(QStringLiteral("service.db")), m_server));
         ASSERT_EQ(signIn(), velor::core::SignInResult::SignedIn);
     }
     void TearDown() override {

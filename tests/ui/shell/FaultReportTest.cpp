@@ -2,6 +2,7 @@
 // needs the program's own application object, so this file brings its own main.
 
 #include "support/ModalAnswerer.h"
+#include "support/Wait.h"
 
 #include "ui/shell/Faults.h"
 
@@ -80,7 +81,7 @@ TEST(FaultReport, EscapedFaultIsReportedOnceAndTheProgramGoesOn) {
         answerer.then(ModalAnswerer::click(QStringLiteral("&Tamam")));
         for (int i = 0; i < c.faults; ++i)
             raise(w, c.source);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.seen.empty(); }, 5000));
+        ASSERT_TRUE(velor::test::WaitUntil([&] { return !answerer.seen.empty(); }));
         QTest::qWait(100);
         ASSERT_EQ(answerer.seen.size(), 1u);
         EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Beklenmeyen Hata"));

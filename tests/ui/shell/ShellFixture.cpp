@@ -4,6 +4,7 @@
 #include "platform/widgets/Buttons.h"
 #include "service/Database.h"
 #include "service/Seed.h"
+#include "support/DemoService.h"
 #include "ui/shell/SignInPanel.h"
 
 #include <QComboBox>
@@ -19,13 +20,7 @@ void MainWindowFixture::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     QFile::remove(velor::core::SettingsFileName(velor::test::settingsFolder()));
     m_dbPath = m_dir.filePath(QStringLiteral("service.db"));
-    velor::service::ServerOptions options;
-    options.dbPath = m_dbPath;
-    options.seedDemo = true;
-    m_server = std::make_unique<velor::service::Server>(options);
-    QString error;
-    ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
-    qputenv("VELOR_SERVICE_URL", m_server->baseUrl().toUtf8());
+    ASSERT_NO_FATAL_FAILURE(velor::test::StartDemoService(m_dbPath, m_server));
     m_dm = std::make_unique<TDM>();
     startWindow();
 }
