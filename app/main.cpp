@@ -5,6 +5,8 @@
 #include "data/DataModule.h"
 #include "ui/accounts/Cari.h"
 #include "ui/accounts/VAktar.h"
+#include "ui/cashbank/Banka.h"
+#include "ui/cashbank/Kasa.h"
 #include "ui/shell/Faults.h"
 
 #include <memory>
@@ -22,6 +24,8 @@ int main(int argc, char* argv[]) {
     service.startUnlessConfigured();
 
     RegisterCariScreen();
+    RegisterKasaScreen();
+    RegisterBankaScreen();
     // Made after the main window but gone after it: every window shows the module's tables
     // until the very end.
     std::unique_ptr<TDM> dataModule;

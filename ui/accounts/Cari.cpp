@@ -399,15 +399,7 @@ void Tfrm_Cari::RefreshCards() {
 }
 
 void Tfrm_Cari::SortCards(const QString& field) {
-    const QString key = field == u"XKATEGORI" ? QStringLiteral("KID") : field;
-    auto& t = DM->T_CariKart;
-    const QStringList first =
-        t.indexFieldNames().section(u',', 0, 0).simplified().split(u' ', Qt::SkipEmptyParts);
-    const bool ascendingNow =
-        !first.isEmpty() && first[0].compare(key, Qt::CaseInsensitive) == 0 &&
-        (first.size() < 2 || first[1].compare(u"ASC", Qt::CaseInsensitive) == 0);
-    t.setIndexFieldNames(key + (ascendingNow ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
-    t.first();
+    lists::SortByTitle(DM->T_CariKart, field == u"XKATEGORI" ? QStringLiteral("KID") : field);
 }
 
 void Tfrm_Cari::OpenCurrentMovements() {

@@ -582,27 +582,8 @@ void Tfrm_CariDetay::Onayla() {
     Edit1->setText(Edit1->text().trimmed());
     Edit2->setText(Edit2->text().trimmed());
     Edit4->setText(Edit4->text().trimmed());
-    if (!Edit1->isEnabled() || Edit1->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
-                this, 1);
-        if (Edit1->isEnabled())
-            Edit1->setFocus();
+    if (!checkCodeDateTime(Edit1, DateTimeEdit1, DateTimeEdit2))
         return;
-    }
-    if (!IsValidDateText(DateTimeEdit1->maskedText())) {
-        ShowMsg(QStringLiteral("Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Tarih Eksik veya Hatalı"), this, 1);
-        DateTimeEdit1->selectAll();
-        DateTimeEdit1->setFocus();
-        return;
-    }
-    if (!IsValidTimeText(DateTimeEdit2->maskedText())) {
-        ShowMsg(QStringLiteral("Saat bilgisi eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Saat Eksik veya Hatalı"), this, 1);
-        DateTimeEdit2->selectAll();
-        DateTimeEdit2->setFocus();
-        return;
-    }
     if (!amountsWithinLimit({CurrencyEdit1, CurrencyEdit2, CurrencyEdit3}))
         return;
     if (!isNew() && unchanged()) {
@@ -729,22 +710,6 @@ void Tfrm_CariDetay::save() {
     const int did = saved.did;
     const QString& reply = saved.reply;
     m_did = did;
-    // The service always names the totals; a reply without them keeps the card's totals as
-    // they are rather than writing zeros over them.
-    bool haveTotals = true;
-    Amount cardDebit, cardCredit;
-    QDate lastDate;
-    try {
-        cardDebit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_borc")));
-        cardCredit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_alacak")));
-        // Without a last-movement date the card keeps the one it has (not 1 January 1970).
-        const QString starih = ReplyValue(reply, QStringLiteral("cari_starih")).trimmed();
-        if (!starih.isEmpty())
-            lastDate = FromUnixSeconds(starih.toLongLong()).date();
-    } catch (const ConversionError&) {
-        haveTotals = false;
-    }
-
     int reminderCount = 0;
     // Saving happens from the reminder panel, where the entry panel's box is not visible.
     const bool withReminder = isNew() && !CheckBox1->isHidden() && CheckBox1->isChecked();
@@ -777,8 +742,11 @@ void Tfrm_CariDetay::save() {
                                 hasPendingNote());
     if (isNew())
         ++DM->CariMovementCount;
-    if (haveTotals)
-        updateTotals(cardDebit, cardCredit, lastDate);
+    // The service always names the totals; a reply without them keeps the card's totals as
+    // they are rather than writing zeros over them.
+    if (velor::lists::ApplyAccountTotals(reply, DM->LoadedCariID))
+        if (velor::lists::MovementPage* page = velor::lists::PageOf(this))
+            page->RefreshAccountHeader();
     if (reminderCount > 0)
         appendReminders(reminderCount, when);
     if (isNew() && hasPendingNote())
@@ -789,22 +757,6 @@ void Tfrm_CariDetay::save() {
     }
     setBusy(false);
     accept();
-}
-
-void Tfrm_CariDetay::updateTotals(Amount debit, Amount credit, const QDate& lastDate) {
-    const table::RecordId card = DM->CariCardRecord(DM->LoadedCariID);
-    if (card == table::NoRecord)
-        return;
-    // The card list keeps its filter and cursor: the account may be filtered out of it.
-    velor::lists::EditRecord(DM->T_CariKart, card, [&](table::RecordTable& cards) {
-        if (lastDate.isValid())
-            cards.field(K::STARIH).setDate(lastDate);
-        cards.field(K::BORC).setAmount(debit);
-        cards.field(K::ALACAK).setAmount(credit);
-        cards.field(K::BAKIYE).setAmount(debit - credit);
-    });
-    if (velor::lists::MovementPage* page = velor::lists::PageOf(this))
-        page->RefreshAccountHeader();
 }
 
 void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {

@@ -115,7 +115,6 @@ private:
     bool unchanged() const;
     void save();
     void appendReminders(int count, const QDateTime& when);
-    void updateTotals(velor::Amount debit, velor::Amount credit, const QDate& lastDate);
 
     QWidget* m_entry = nullptr;
     QWidget* m_risk = nullptr;

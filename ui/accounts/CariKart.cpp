@@ -1,5 +1,7 @@
 #include "ui/accounts/CariKart.h"
 
+#include "ui/lists/ListParts.h"
+
 #include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/Currencies.h"
@@ -155,14 +157,7 @@ void Tfrm_CariKart::fillCategories(int categoryId) {
 }
 
 void Tfrm_CariKart::setCurrencyText(const QString& code) {
-    for (int i = 0; i < ComboBox2->count(); ++i) {
-        if (!code.isEmpty() && ComboBox2->itemText(i).startsWith(code)) {
-            ComboBox2->setCurrentIndex(i);
-            return;
-        }
-    }
-    ComboBox2->setCurrentIndex(-1);
-    ComboBox2->setEditText(code);
+    velor::lists::SelectCurrency(ComboBox2, code);
 }
 
 QString Tfrm_CariKart::currencyCode() const {

@@ -7,6 +7,7 @@
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/DateTimeEdit.h"
 #include "platform/widgets/Msg.h"
 #include "ui/accounts/Notes.h"
 #include "ui/accounts/Notes2.h"
@@ -105,6 +106,30 @@ bool EntryWindowBase::amountsWithinLimit(std::initializer_list<widgets::Currency
         edit->setFocus();
         return false;
     }
+    return true;
+}
+
+bool EntryWindowBase::checkCodeDateTime(widgets::ButtonEdit* code, widgets::DateTimeEdit* date,
+                                        widgets::DateTimeEdit* time) {
+    if (!code->isEnabled() || code->text().isEmpty()) {
+        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
+                this, 1);
+        if (code->isEnabled())
+            code->setFocus();
+        return false;
+    }
+    auto fail = [this](const QString& text, const QString& title, widgets::DateTimeEdit* edit) {
+        ShowMsg(text, title, this, 1);
+        edit->selectAll();
+        edit->setFocus();
+        return false;
+    };
+    if (!IsValidDateText(date->maskedText()))
+        return fail(QStringLiteral("Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin."),
+                    QStringLiteral("Tarih Eksik veya Hatalı"), date);
+    if (!IsValidTimeText(time->maskedText()))
+        return fail(QStringLiteral("Saat bilgisi eksik veya hatalı. Lütfen kontrol edin."),
+                    QStringLiteral("Saat Eksik veya Hatalı"), time);
     return true;
 }
 

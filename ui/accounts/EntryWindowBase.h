@@ -21,6 +21,7 @@ class QLineEdit;
 namespace velor::widgets {
 class ButtonEdit;
 class CurrencyEdit;
+class DateTimeEdit;
 } // namespace velor::widgets
 
 namespace velor::accounts {
@@ -96,6 +97,11 @@ protected:
     // False (message shown, the edit focused) when an amount is beyond what the ledger
     // accepts (MaxAmount); the service would refuse it.
     bool amountsWithinLimit(std::initializer_list<velor::widgets::CurrencyEdit*> edits);
+    // The checks every movement entry makes before saving: a code (the suggestion arrived), a
+    // real calendar day and a real time of day. False (message shown, the edit focused) at the
+    // first that fails.
+    bool checkCodeDateTime(velor::widgets::ButtonEdit* code, velor::widgets::DateTimeEdit* date,
+                           velor::widgets::DateTimeEdit* time);
     // Shows the connection failure over this window and focuses `focus`.
     void reportConnectionFailure(QWidget* focus);
     // Runs the save request with the loading picture up. On failure the input comes back and

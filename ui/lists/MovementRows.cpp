@@ -24,7 +24,8 @@ void RemoveCarryOverRow(RecordTable& table, const MovementFields& f) {
 }
 
 CarryOver AddCarryOverRow(RecordTable& table, const MovementFields& f, int ownerId,
-                          const QDate& start, Amount openingPlus, Amount openingMinus) {
+                          const QDate& start, Amount openingPlus, Amount openingMinus,
+                          const QString& description) {
     CarryOver c{false, openingPlus, openingMinus};
     for (const RecordId rec : table.allRecords()) {
         if (TypeOf(table, rec, f.type) == u'Z' || !(table.date(rec, f.date) < start))
@@ -42,8 +43,9 @@ CarryOver AddCarryOverRow(RecordTable& table, const MovementFields& f, int owner
     table.field(f.code).setString(QStringLiteral("Devir"));
     table.field(f.type).setString(QStringLiteral("Z"));
     table.field(f.description)
-        .setString(start.toString(QStringLiteral("dd.MM.yyyy")) +
-                   QStringLiteral(" - Önceki DEVİR"));
+        .setString(!description.isEmpty() ? description
+                                          : start.toString(QStringLiteral("dd.MM.yyyy")) +
+                                                QStringLiteral(" - Önceki DEVİR"));
     if (c.plus > Amount())
         table.field(f.plus).setAmount(c.plus);
     if (c.minus > Amount())

@@ -42,10 +42,11 @@ struct CarryOver {
 
 // Sums the movements before `start` (the carry-over row excluded) on top of the opening
 // totals, and appends the "Devir" row dated `start` when the balance is not zero. The gross
-// sums go into its plus and minus fields.
+// sums go into its plus and minus fields. Its description is "dd.mm.yyyy - Önceki DEVİR" of
+// the start unless `description` names another.
 CarryOver AddCarryOverRow(velor::table::RecordTable& table, const MovementFields& f, int ownerId,
                           const QDate& start, velor::Amount openingPlus = {},
-                          velor::Amount openingMinus = {});
+                          velor::Amount openingMinus = {}, const QString& description = {});
 
 struct ShownTotals {
     velor::Amount plus;
