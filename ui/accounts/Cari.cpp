@@ -113,6 +113,7 @@ Tfrm_Cari::Tfrm_Cari(QWidget* parent, const velor::shell::GeneralSettings& setti
                      const QString& settingsFolder)
     : CardMovementsPage(parent, settings, settingsFolder) {
     setObjectName(QStringLiteral("frm_Cari"));
+    setCommandPrefixes(QStringLiteral("PCK"), QStringLiteral("PCH"));
     declareCardCommands();
     declareMovementCommands();
     buildCardView();
@@ -486,44 +487,13 @@ Tfrm_CariAra* Tfrm_Cari::movementSearchWindow() {
     return m_movementSearchWindow;
 }
 
-bool Tfrm_Cari::HandleScreenCommand(velor::shell::ScreenCommand command) {
-    using velor::shell::ScreenCommand;
-    const bool movements = movementsShown();
-    lists::CommandTable* commands = movements ? m_movementCommands : m_cardCommands;
-    auto run = [commands](const char* id) {
-        commands->run(QString::fromLatin1(id));
-        return true;
-    };
-    switch (command) {
-    case ScreenCommand::QuickSearch:
-        return run(movements ? "PCHHizliAra" : "PCKHizliAra");
-    case ScreenCommand::Refresh:
-        return run(movements ? "PCHYenile" : "PCKYenile");
-    case ScreenCommand::NewMovementF9:
-    case ScreenCommand::NewMovementF10:
-    case ScreenCommand::NewMovementF11:
-    case ScreenCommand::NewMovementF12: {
-        if (!movements)
-            return false;
-        static const char* const ids[] = {"AddB", "AddTUV", "AddA", "AddOPR"};
-        return run(ids[int(command) - int(ScreenCommand::NewMovementF9)]);
-    }
-    case ScreenCommand::PrintList:
-        return run(movements ? "PCHListeyiYazdir" : "PCKListeyiYazdir");
-    case ScreenCommand::Reminders:
-        return run(movements ? "PCHHatirlatmalar" : "PCKHatirlatmalar");
-    case ScreenCommand::Notes:
-        // In the movement grid the movement's own notes; elsewhere the account's.
-        if (movements && CH_DBGrid->hasFocus() && movementIsCurrent())
-            return run("PCHNotlar");
-        return run(movements ? "CardNotes" : "PCKNotlar");
-    case ScreenCommand::Back:
-        if (!movements)
-            return false;
-        LeaveMovements();
-        return true;
-    }
-    return false;
+QString Tfrm_Cari::newMovementCommand(int key) const {
+    static const char* const ids[] = {"AddB", "AddTUV", "AddA", "AddOPR"};
+    return QString::fromLatin1(ids[key]);
+}
+
+bool Tfrm_Cari::movementSelected() const {
+    return movementIsCurrent();
 }
 
 void Tfrm_Cari::movementsShownChanged(bool shown) {

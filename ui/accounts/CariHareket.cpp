@@ -174,13 +174,6 @@ OpenReminders openRemindersOf(int cardId) {
     return open;
 }
 
-// Rows shown below the current one, so that a refresh can bring the same rows back.
-int visibleRowsBelow(const velor::widgets::DBGrid* grid, int currentRow) {
-    const int last = grid->rowAt(grid->viewport()->height() - 1);
-    const int rows = grid->model() ? grid->model()->rowCount() : 0;
-    return (last < 0 ? rows - 1 : last) - currentRow;
-}
-
 } // namespace
 
 void Tfrm_Cari::declareMovementCommands() {
@@ -297,6 +290,7 @@ void Tfrm_Cari::buildMovementsView() {
     CH_TotalDivider->hide();
     m_movements->FooterLayout->addWidget(CH_PanelTotal);
     m_movements->FooterLayout->addWidget(CH_TotalDivider);
+    setTotals(CH_PanelTotal, CH_TotalDivider);
 
     CH_Button4 = new Button(QStringLiteral("Ekle"), QStringLiteral("Ekle ( Ctrl+E )"), CH_Panel);
     CH_Button5 =
@@ -585,8 +579,7 @@ void Tfrm_Cari::ApplyMovementFilter() {
 
 void Tfrm_Cari::RefreshMovements(int movementId) {
     auto& t = DM->T_Cari;
-    const lists::ScreenPosition position =
-        lists::SavePosition(t, visibleRowsBelow(CH_DBGrid, t.currentRow()));
+    const lists::ScreenPosition position = lists::SaveGridPosition(t, CH_DBGrid);
     const QString filter = t.filter();
     t.disableControls();
     t.setFiltered(false);
@@ -594,20 +587,12 @@ void Tfrm_Cari::RefreshMovements(int movementId) {
     t.setFilter(filter);
     t.setFiltered(true);
     t.enableControls();
-    if (movementId != 0)
-        t.locate(QStringLiteral("ID"), movementId);
-    else
-        lists::RestorePosition(t, position);
+    lists::ShowAgain(t, movementId, position);
     showMovementCounts();
 }
 
 void Tfrm_Cari::ShowTotals(const QString& currency, Amount credit, Amount debit) {
     CH_PanelTotal->showTotals(currency, credit, debit);
-}
-
-void Tfrm_Cari::ApplyTotalsSetting() {
-    CH_PanelTotal->setVisible(m_settings.AltToplam == 0);
-    CH_TotalDivider->setVisible(m_settings.AltToplam != 0);
 }
 
 // ---------------------------------------------------------------- reminders and marks
@@ -745,16 +730,4 @@ void Tfrm_Cari::ReloadMovements() {
     setEnabled(true);
     m_movements->setLoading(false);
     CH_DBGrid->setFocus();
-}
-
-void Tfrm_Cari::LeaveMovements() {
-    if (!movementsShown())
-        return;
-    showMovements(false);
-    if (ReturnToQuickSearch && CK_Edit1->isVisible()) {
-        CK_Edit1->setFocus();
-        CK_Edit1->selectAll();
-    } else {
-        CK_DBGrid->setFocus();
-    }
 }

@@ -302,25 +302,11 @@ void Tfrm_CariKart::Onayla() {
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (e != ComboBox2->lineEdit() && e->isEnabled())
             e->setText(e->text().trimmed());
-    if (!Edit1->isEnabled() || Edit1->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
-                this, 1);
-        if (Edit1->isEnabled())
-            Edit1->setFocus();
+    if (!checkCode(Edit1))
         return;
-    }
-    if (Edit3->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Unvan alanını boş bırakmayınız."),
-                QStringLiteral("Unvan Yok"), this, 1);
-        Edit3->setFocus();
+    if (!checkFilled(Edit3->text(), QStringLiteral("Unvan"), Edit3) ||
+        !checkFilled(ComboBox2->currentText().trimmed(), QStringLiteral("Para Birimi"), ComboBox2))
         return;
-    }
-    if (ComboBox2->currentText().trimmed().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Para Birimi alanını boş bırakmayınız."),
-                QStringLiteral("Para Birimi Yok"), this, 1);
-        ComboBox2->setFocus();
-        return;
-    }
     if (!amountsWithinLimit({CurrencyEdit1, CurrencyEdit2}))
         return;
     if (!isNew() && !changed()) {

@@ -109,15 +109,25 @@ bool EntryWindowBase::amountsWithinLimit(std::initializer_list<widgets::Currency
     return true;
 }
 
+bool EntryWindowBase::checkFilled(const QString& text, const QString& caption, QWidget* field) {
+    if (!text.isEmpty())
+        return true;
+    ShowMsg(QStringLiteral("Lütfen ") + caption + QStringLiteral(" alanını boş bırakmayınız."),
+            caption + QStringLiteral(" Yok"), this, 1);
+    if (field->isEnabled())
+        field->setFocus();
+    return false;
+}
+
+bool EntryWindowBase::checkCode(widgets::ButtonEdit* code) {
+    // A code edit still waiting for its suggestion counts as empty.
+    return checkFilled(code->isEnabled() ? code->text() : QString(), QStringLiteral("Kod"), code);
+}
+
 bool EntryWindowBase::checkCodeDateTime(widgets::ButtonEdit* code, widgets::DateTimeEdit* date,
                                         widgets::DateTimeEdit* time) {
-    if (!code->isEnabled() || code->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
-                this, 1);
-        if (code->isEnabled())
-            code->setFocus();
+    if (!checkCode(code))
         return false;
-    }
     auto fail = [this](const QString& text, const QString& title, widgets::DateTimeEdit* edit) {
         ShowMsg(text, title, this, 1);
         edit->selectAll();

@@ -97,6 +97,12 @@ protected:
     // False (message shown, the edit focused) when an amount is beyond what the ledger
     // accepts (MaxAmount); the service would refuse it.
     bool amountsWithinLimit(std::initializer_list<velor::widgets::CurrencyEdit*> edits);
+    // False ("Lütfen <caption> alanını boş bırakmayınız.", titled "<caption> Yok", then
+    // `field` focused) when `text` is empty.
+    bool checkFilled(const QString& text, const QString& caption, QWidget* field);
+    // A code in the code edit (the suggestion arrived); false (message shown, the edit focused
+    // when it can be) otherwise.
+    bool checkCode(velor::widgets::ButtonEdit* code);
     // The checks every movement entry makes before saving: a code (the suggestion arrived), a
     // real calendar day and a real time of day. False (message shown, the edit focused) at the
     // first that fails.

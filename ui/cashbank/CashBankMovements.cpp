@@ -40,13 +40,6 @@ namespace M = velor::data::fld::KasaBanka;
 
 namespace {
 
-// Rows shown below the current one, so that a refresh can bring the same rows back.
-int visibleRowsBelow(const velor::widgets::DBGrid* grid, int currentRow) {
-    const int last = grid->rowAt(grid->viewport()->height() - 1);
-    const int rows = grid->model() ? grid->model()->rowCount() : 0;
-    return (last < 0 ? rows - 1 : last) - currentRow;
-}
-
 QString movementCount(int count) {
     return velor::widgets::FormatCount(QStringLiteral("##,##0"), count) + QStringLiteral(" Kayıt");
 }
@@ -141,6 +134,7 @@ void CashBankPage::buildMovementsView() {
     TotalDivider->hide();
     m_movements->FooterLayout->addWidget(TotalStrip);
     m_movements->FooterLayout->addWidget(TotalDivider);
+    setTotals(TotalStrip, TotalDivider);
 
     MovementAdd =
         new Button(QStringLiteral("Ekle"), QStringLiteral("Ekle ( Ctrl+E )"), m_movements);
@@ -519,8 +513,7 @@ void CashBankPage::showMovementCounts() {
 
 void CashBankPage::RefreshMovements(int movementId) {
     auto& t = m_side.movementTable();
-    const lists::ScreenPosition position =
-        lists::SavePosition(t, visibleRowsBelow(m_movements->Grid, t.currentRow()));
+    const lists::ScreenPosition position = lists::SaveGridPosition(t, m_movements->Grid);
     const bool filtered = t.isFiltered();
     t.disableControls();
     t.setFiltered(false);
@@ -530,20 +523,12 @@ void CashBankPage::RefreshMovements(int movementId) {
         balances.set(0, lists::CarryOverId, OpeningTotals.first - OpeningTotals.second);
     t.setFiltered(filtered);
     t.enableControls();
-    if (movementId != 0)
-        t.locate(QStringLiteral("ID"), movementId);
-    else
-        lists::RestorePosition(t, position);
+    lists::ShowAgain(t, movementId, position);
     showMovementCounts();
 }
 
 void CashBankPage::ShowTotals(const QString& currency, Amount expense, Amount income) {
     TotalStrip->showTotals(currency, expense, income);
-}
-
-void CashBankPage::ApplyTotalsSetting() {
-    TotalStrip->setVisible(m_settings.AltToplam == 0);
-    TotalDivider->setVisible(m_settings.AltToplam != 0);
 }
 
 // ---------------------------------------------------------------- commands
@@ -612,18 +597,6 @@ void CashBankPage::EndMovementSearch() {
     });
     m_movements->setDetailed(false);
     LoadMovements(true, false);
-}
-
-void CashBankPage::LeaveMovements() {
-    if (!movementsShown())
-        return;
-    showMovements(false);
-    if (ReturnToQuickSearch && m_cards->Edit->isVisible()) {
-        m_cards->Edit->setFocus();
-        m_cards->Edit->selectAll();
-    } else {
-        m_cards->Grid->setFocus();
-    }
 }
 
 } // namespace velor::cashbank

@@ -51,6 +51,8 @@ CashBankPage::CashBankPage(const Side& side, PageWindows windows, QWidget* paren
     , m_side(side)
     , m_windows(std::move(windows)) {
     setObjectName(side.frameName);
+    setCommandPrefixes(QStringLiteral("P") + side.cardPrefix,
+                       QStringLiteral("P") + side.movementPrefix);
     declareCardCommands();
     declareMovementCommands();
     buildCardView();
@@ -313,43 +315,12 @@ void CashBankPage::ApplySettings(const velor::shell::GeneralSettings& s) {
         ApplyTotalsSetting();
 }
 
-bool CashBankPage::HandleScreenCommand(velor::shell::ScreenCommand command) {
-    using velor::shell::ScreenCommand;
-    const bool movements = movementsShown();
-    lists::CommandTable* commands = movements ? m_movementCommands : m_cardCommands;
-    const QString p = QStringLiteral("P") + (movements ? m_side.movementPrefix : m_side.cardPrefix);
-    auto run = [commands](const QString& id) {
-        commands->run(id);
-        return true;
-    };
-    switch (command) {
-    case ScreenCommand::QuickSearch:
-        return run(p + QStringLiteral("HizliAra"));
-    case ScreenCommand::Refresh:
-        return run(p + QStringLiteral("Yenile"));
-    case ScreenCommand::NewMovementF9:
-    case ScreenCommand::NewMovementF10:
-    case ScreenCommand::NewMovementF11:
-    case ScreenCommand::NewMovementF12:
-        if (!movements || !m_movements->GridPanel->isVisible())
-            return false;
-        return run(QStringLiteral("Add") +
-                   m_side.addKinds[std::size_t(int(command) - int(ScreenCommand::NewMovementF9))]);
-    case ScreenCommand::PrintList:
-        return run(p + QStringLiteral("ListeyiYazdir"));
-    case ScreenCommand::Reminders:
-        return false;
-    case ScreenCommand::Notes:
-        if (movements && m_movements->Grid->hasFocus() && movementIsCurrent())
-            return run(p + QStringLiteral("Notlar"));
-        return run(movements ? QStringLiteral("CardNotes") : p + QStringLiteral("Notlar"));
-    case ScreenCommand::Back:
-        if (!movements)
-            return false;
-        LeaveMovements();
-        return true;
-    }
-    return false;
+QString CashBankPage::newMovementCommand(int key) const {
+    return QStringLiteral("Add") + m_side.addKinds[std::size_t(key)];
+}
+
+bool CashBankPage::movementSelected() const {
+    return movementIsCurrent();
 }
 
 void CashBankPage::movementsShownChanged(bool shown) {

@@ -72,12 +72,10 @@ public:
     void OpenMovements();
     void LoadMovements(bool reload, bool refreshCardTotals);
     void ShowTotals(const QString& currency, velor::Amount expense, velor::Amount income);
-    void ApplyTotalsSetting();
     void OpenMovementEntry(const QString& kind);
     void SelectMovementSearchField(int tag);
     void OpenMovementSearch();
     void EndMovementSearch();
-    void LeaveMovements();
     bool movementIsCurrent() const;
     // A movement search ended with `result` (QDialog::Accepted or DatesChanged).
     void MovementSearchDone(int result);
@@ -91,12 +89,10 @@ public:
     void UpdateCardCounts() override;
 
     void ApplySettings(const velor::shell::GeneralSettings& settings) override;
-    bool HandleScreenCommand(velor::shell::ScreenCommand command) override;
 
     // ---- state ----
     int CardSearchField = 2;
     int MovementSearchField = 2;
-    bool ReturnToQuickSearch = false;
     SearchSlots SearchCriteria;
     QDate RangeStart; // null: the recent movements are loaded
     velor::data::AmountPair OpeningTotals;
@@ -127,6 +123,8 @@ public:
     QDialog* movementSearchWindow();
 
 protected:
+    QString newMovementCommand(int key) const override;
+    bool movementSelected() const override;
     void movementsShownChanged(bool shown) override;
     void frameResized() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -27,19 +27,6 @@ Tfrm_BankaAra::Tfrm_BankaAra(velor::cashbank::CashBankPage* page)
 
 namespace velor::cashbank {
 
-namespace {
-
-QString indexText(const QComboBox* box) {
-    return box->currentIndex() > 0 ? QString::number(box->currentIndex()) : QString();
-}
-
-void setIndex(QComboBox* box, const QString& text) {
-    const int i = text.toInt();
-    box->setCurrentIndex(i > 0 && i < box->count() ? i : 0);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- cards
 
 CardSearch::CardSearch(const Side& side, CashBankPage* page)
@@ -98,13 +85,13 @@ int CardSearch::exec() {
     } else {
         for (int i = 0; i < Edits.size(); ++i)
             Edits[i]->setText(s[std::size_t(i)]);
-        setIndex(ComboBox1, s[std::size_t(l.status())]);
+        velor::lists::SetComboIndex(ComboBox1, s[std::size_t(l.status())]);
         const QString code = s[std::size_t(l.currency())];
         if (code.isEmpty())
             ComboBox2->setCurrentIndex(0);
         else
             velor::lists::SelectCurrency(ComboBox2, code);
-        setIndex(ComboBox3, s[std::size_t(l.balance())]);
+        velor::lists::SetComboIndex(ComboBox3, s[std::size_t(l.balance())]);
         Button3->setFocus();
     }
     return SearchDialog::exec();
@@ -128,10 +115,10 @@ void CardSearch::Button1Click() {
     const SlotLayout& l = m_side.slots;
     for (int i = 0; i < Edits.size(); ++i)
         s[std::size_t(i)] = Edits[i]->text();
-    s[std::size_t(l.status())] = indexText(ComboBox1);
+    s[std::size_t(l.status())] = velor::lists::ComboIndexText(ComboBox1);
     s[std::size_t(l.currency())] =
         ComboBox2->currentText().isEmpty() ? QString() : CurrencyCode(ComboBox2->currentText());
-    s[std::size_t(l.balance())] = indexText(ComboBox3);
+    s[std::size_t(l.balance())] = velor::lists::ComboIndexText(ComboBox3);
     accept();
 }
 

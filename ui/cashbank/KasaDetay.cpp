@@ -221,9 +221,7 @@ void MovementEntry::Onayla() {
         e->setText(e->text().trimmed());
     if (Edit1->isEnabled())
         Edit1->setText(Edit1->text().trimmed());
-    if (!Edit1->isEnabled() || Edit1->text().isEmpty())
-        return void(checkCodeDateTime(Edit1, DateTimeEdit1, DateTimeEdit2));
-    if (!checkThirdField())
+    if (!checkCode(Edit1) || !checkThirdField())
         return;
     if (!checkCodeDateTime(Edit1, DateTimeEdit1, DateTimeEdit2) ||
         !amountsWithinLimit({CurrencyEdit1}))

@@ -180,26 +180,11 @@ void CardEditor::Onayla() {
          {static_cast<QLineEdit*>(Edit1), static_cast<QLineEdit*>(Edit2), Edit3, Edit4, Edit5})
         if (e && e->isEnabled())
             e->setText(e->text().trimmed());
-    if (!Edit1->isEnabled() || Edit1->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
-                this, 1);
-        if (Edit1->isEnabled())
-            Edit1->setFocus();
+    if (!checkCode(Edit1))
         return;
-    }
-    if (Edit3->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen ") + m_side.nameCaption +
-                    QStringLiteral(" alanını boş bırakmayınız."),
-                m_side.nameCaption + QStringLiteral(" Yok"), this, 1);
-        Edit3->setFocus();
+    if (!checkFilled(Edit3->text(), m_side.nameCaption, Edit3) ||
+        !checkFilled(ComboBox2->currentText().trimmed(), QStringLiteral("Para Birimi"), ComboBox2))
         return;
-    }
-    if (ComboBox2->currentText().trimmed().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Para Birimi alanını boş bırakmayınız."),
-                QStringLiteral("Para Birimi Yok"), this, 1);
-        ComboBox2->setFocus();
-        return;
-    }
     if (!isNew() && !changed()) {
         accept();
         return;

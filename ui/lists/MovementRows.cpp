@@ -1,5 +1,7 @@
 #include "ui/lists/MovementRows.h"
 
+#include "platform/widgets/DBGrid.h"
+
 #include <algorithm>
 
 namespace velor::lists {
@@ -98,6 +100,19 @@ void RestorePosition(RecordTable& table, const ScreenPosition& position) {
     const int current = std::min(position.recNo, count);
     table.setRecNo(std::min(current + position.rowsBelow, count));
     table.setRecNo(current);
+}
+
+ScreenPosition SaveGridPosition(const RecordTable& table, const velor::widgets::DBGrid* grid) {
+    const int last = grid->rowAt(grid->viewport()->height() - 1);
+    const int rows = grid->model() ? grid->model()->rowCount() : 0;
+    return SavePosition(table, (last < 0 ? rows - 1 : last) - table.currentRow());
+}
+
+void ShowAgain(RecordTable& table, int movementId, const ScreenPosition& position) {
+    if (movementId != 0)
+        table.locate(QStringLiteral("ID"), movementId);
+    else
+        RestorePosition(table, position);
 }
 
 } // namespace velor::lists

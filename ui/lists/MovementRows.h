@@ -10,6 +10,10 @@
 // Row mechanics every movement list shares: the carry-over row, the totals of the rows on
 // screen, a local correction of a record off the cursor and keeping the rows on screen.
 
+namespace velor::widgets {
+class DBGrid;
+}
+
 namespace velor::lists {
 
 // The fields of a movement table that these mechanics read and write.
@@ -71,5 +75,12 @@ ScreenPosition SavePosition(const velor::table::RecordTable& table, int visibleB
 // Goes forward to the remembered last visible row, then back to the current one, so a grid
 // that follows the cursor scrolls the same rows into view.
 void RestorePosition(velor::table::RecordTable& table, const ScreenPosition& position);
+
+// Where the cursor is in a grid showing the table, and the rows shown under it.
+ScreenPosition SaveGridPosition(const velor::table::RecordTable& table,
+                                const velor::widgets::DBGrid* grid);
+// After a local refresh: the movement with that id selected, or (0) the rows that were on
+// screen shown again.
+void ShowAgain(velor::table::RecordTable& table, int movementId, const ScreenPosition& position);
 
 } // namespace velor::lists

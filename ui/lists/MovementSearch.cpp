@@ -26,16 +26,16 @@ QString presetKey(int index) {
     return index >= 1 && index <= 14 ? QString::fromLatin1(keys[index - 1]) : QString();
 }
 
-QString indexText(const QComboBox* box) {
+} // namespace
+
+QString ComboIndexText(const QComboBox* box) {
     return box->currentIndex() > 0 ? QString::number(box->currentIndex()) : QString();
 }
 
-void setIndex(QComboBox* box, const QString& text) {
+void SetComboIndex(QComboBox* box, const QString& text) {
     const int i = text.toInt();
     box->setCurrentIndex(i > 0 && i < box->count() ? i : 0);
 }
-
-} // namespace
 
 MovementSearchDialog::MovementSearchDialog(QWidget* owner, const QStringList& kinds)
     : SearchDialog(owner, QStringLiteral("Detaylı Hareket Ara")) {
@@ -107,16 +107,19 @@ QString MovementSearchDialog::dateText(const DateTimeEdit* edit) const {
 MovementCriteria MovementSearchDialog::criteria() {
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit1, Edit2, Edit3})
         e->setText(e->text().trimmed());
-    return {
-        indexText(ComboBox1),    dateText(DateTimeEdit1),
-        dateText(DateTimeEdit2), CheckBox1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
-        indexText(ComboBox2),    Edit1->text(),
-        Edit2->text(),           Edit3->text()};
+    return {ComboIndexText(ComboBox1),
+            dateText(DateTimeEdit1),
+            dateText(DateTimeEdit2),
+            CheckBox1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+            ComboIndexText(ComboBox2),
+            Edit1->text(),
+            Edit2->text(),
+            Edit3->text()};
 }
 
 void MovementSearchDialog::showCriteria(const MovementCriteria& c) {
     ComboBox1->setEnabled(false);
-    setIndex(ComboBox1, c.period);
+    SetComboIndex(ComboBox1, c.period);
     ComboBox1->setEnabled(true);
     auto setDate = [](DateTimeEdit* edit, const QString& text) {
         const QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
@@ -128,7 +131,7 @@ void MovementSearchDialog::showCriteria(const MovementCriteria& c) {
     setDate(DateTimeEdit1, c.firstDate);
     setDate(DateTimeEdit2, c.lastDate);
     CheckBox1->setChecked(c.carryOver.isEmpty() || c.carryOver == u"1");
-    setIndex(ComboBox2, c.kind);
+    SetComboIndex(ComboBox2, c.kind);
     Edit1->setText(c.code);
     Edit2->setText(c.specialCode);
     Edit3->setText(c.description);

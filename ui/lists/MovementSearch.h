@@ -15,6 +15,11 @@ class DateTimeEdit;
 
 namespace velor::lists {
 
+// A fixed list's choice as a search slot stores it: its index, empty for the first (empty) item;
+// and back.
+QString ComboIndexText(const QComboBox* box);
+void SetComboIndex(QComboBox* box, const QString& text);
+
 // The texts a movement search stores: period preset, first and last date ("dd.mm.yyyy"),
 // carry-over choice, kind index, code, special code and description; empty when not set.
 struct MovementCriteria {

@@ -61,8 +61,8 @@ TEST_F(BankaTest, IncomingTransferAgainstAnAccount) {
                                             QStringLiteral("bid"), m_dm->LoadedBankaID))
         if (r.value(0).toInt() == did)
             row = r;
-    EXPECT_EQ(row.mid(1, 3), (QStringList{QString::number(cid), "0",
-                                          QString::number(m_dm->LoadedBankaID)}));
+    EXPECT_EQ(row.mid(1, 3),
+              (QStringList{QString::number(cid), "0", QString::number(m_dm->LoadedBankaID)}));
     EXPECT_EQ(row.value(7), "V");
     EXPECT_EQ(row.value(12), "250");
     EXPECT_EQ(cardAmount(B::GELIR), income + Amount::fromDouble(250));

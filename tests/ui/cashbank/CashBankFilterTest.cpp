@@ -22,7 +22,7 @@ TEST(CashBankFilterTest, QuickFilters) {
         {"passive, both", "", 1, 1, 3, false, "(ID>0) and (DURUM = 0) and (BAKIYE <> 0)"},
     };
     for (const auto& c : cards) {
-        CardQuickSearch s{c.text, "Kasa Adı ile Hızlı Ara", c.field, c.status, c.balance,
+        CardQuickSearch s{c.text,      "Kasa Adı ile Hızlı Ara", c.field, c.status, c.balance,
                           c.startsWith};
         EXPECT_EQ(QuickCardFilter(CashSide(), s), c.expected) << c.what;
     }
@@ -46,7 +46,8 @@ TEST(CashBankFilterTest, QuickFilters) {
          "(ID>0) and (ACIKLAMA like 'KİRA*' or ACIKLAMA like 'kira*')"},
         {"kind only", CashSide(), "", 2, 2, false, "(ID>0) and (TUR ='T')"},
         {"bank kind", BankSide(), "", 2, 5, false, "(ID>0) and (TUR ='P')"},
-        {"special code", BankSide(), "ab", 1, 3, false, "(ID>0) and (OKOD like '*AB*') and (TUR ='V')"},
+        {"special code", BankSide(), "ab", 1, 3, false,
+         "(ID>0) and (OKOD like '*AB*') and (TUR ='V')"},
     };
     for (const auto& c : movements) {
         MovementQuickSearch s{c.text, "Açıklama ile Hızlı Ara", c.field, c.kind, c.startsWith};
@@ -88,7 +89,8 @@ TEST(CashBankFilterTest, DetailedFiltersReadTheirSidesSlots) {
     SearchSlots b;
     b[12] = "6";
     b[13] = "h1";
-    EXPECT_EQ(DetailedMovementFilter(BankSide(), b, true), "(ID>0) and (TUR ='R') and (KOD like 'H1*')");
+    EXPECT_EQ(DetailedMovementFilter(BankSide(), b, true),
+              "(ID>0) and (TUR ='R') and (KOD like 'H1*')");
 }
 
 // Guards the entry window a kind opens, and the pairs that only the bank side has.
@@ -97,10 +99,10 @@ TEST(CashBankFilterTest, KindsOpenTheirWindows) {
         const Side& side;
         const char* kind;
         int window;
-    } cases[] = {{CashSide(), "C", 1}, {CashSide(), "T", 2}, {CashSide(), "D", 1},
-                 {CashSide(), "O", 2}, {CashSide(), "U", 0}, {CashSide(), "UV", 0},
+    } cases[] = {{CashSide(), "C", 1},  {CashSide(), "T", 2},  {CashSide(), "D", 1},
+                 {CashSide(), "O", 2},  {CashSide(), "U", 0},  {CashSide(), "UV", 0},
                  {BankSide(), "UV", 2}, {BankSide(), "PR", 2}, {BankSide(), "UP", 0},
-                 {BankSide(), "T", 0}, {BankSide(), "V", 2}, {BankSide(), "Z", 0}};
+                 {BankSide(), "T", 0},  {BankSide(), "V", 2},  {BankSide(), "Z", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(c.side.windowOf(QString::fromLatin1(c.kind)), c.window)
             << c.side.word.toStdString() << " " << c.kind;

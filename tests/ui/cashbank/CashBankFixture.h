@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/widgets/Buttons.h"
 #include "ui/cashbank/Banka.h"
 #include "ui/cashbank/Kasa.h"
 #include "ui/cashbank/KasaDetay.h"
 #include "ui/lists/CommandTable.h"
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/ListParts.h"
-#include "platform/widgets/Buttons.h"
 
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"

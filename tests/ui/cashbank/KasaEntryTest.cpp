@@ -28,9 +28,8 @@ protected:
     }
     // The service's row of a movement of the open cash box.
     QStringList serviceRow(int did) {
-        for (const QStringList& row :
-             serviceRows(QStringLiteral("get_kasa_data_ara"), QStringLiteral("kid"),
-                         m_dm->LoadedKasaID))
+        for (const QStringList& row : serviceRows(QStringLiteral("get_kasa_data_ara"),
+                                                  QStringLiteral("kid"), m_dm->LoadedKasaID))
             if (row.value(0).toInt() == did)
                 return row;
         return {};
@@ -52,25 +51,24 @@ TEST_F(KasaEntryTest, CollectionAgainstAnAccount) {
     const Amount balance = accountAmount(cid, C::BAKIYE);
     const int accountsLoaded = m_dm->CariCardCount;
     int did = 0;
-    ASSERT_TRUE(DriveModal<Tfrm_KasaDetay2>([&] { f.OpenMovementEntry(QStringLiteral("T")); },
-                                            [&](Tfrm_KasaDetay2* w) {
-                                                EXPECT_EQ(w->caption(),
-                                                          QStringLiteral("Nakit Tahsilat Ekle"));
-                                                EXPECT_TRUE(w->Edit3->hasFocus());
-                                                w->Edit3->setText(
-                                                    QStringLiteral("GÜNEŞ KIRTASİYE"));
-                                                w->Edit3->setProperty("tag", cid);
-                                                w->Edit4->setText(QStringLiteral("Elden"));
-                                                w->CurrencyEdit1->setValue(Amount::fromDouble(100));
-                                                w->Onayla();
-                                                did = w->movementId();
-                                                EXPECT_FALSE(w->isVisible());
-                                            }));
+    ASSERT_TRUE(DriveModal<Tfrm_KasaDetay2>(
+        [&] { f.OpenMovementEntry(QStringLiteral("T")); },
+        [&](Tfrm_KasaDetay2* w) {
+            EXPECT_EQ(w->caption(), QStringLiteral("Nakit Tahsilat Ekle"));
+            EXPECT_TRUE(w->Edit3->hasFocus());
+            w->Edit3->setText(QStringLiteral("GÜNEŞ KIRTASİYE"));
+            w->Edit3->setProperty("tag", cid);
+            w->Edit4->setText(QStringLiteral("Elden"));
+            w->CurrencyEdit1->setValue(Amount::fromDouble(100));
+            w->Onayla();
+            did = w->movementId();
+            EXPECT_FALSE(w->isVisible());
+        }));
     ASSERT_GT(did, 0);
     const QStringList row = serviceRow(did);
     ASSERT_FALSE(row.isEmpty());
-    EXPECT_EQ(row.mid(1, 3), (QStringList{QString::number(cid),
-                                          QString::number(m_dm->LoadedKasaID), "0"}));
+    EXPECT_EQ(row.mid(1, 3),
+              (QStringList{QString::number(cid), QString::number(m_dm->LoadedKasaID), "0"}));
     EXPECT_EQ(row.value(7), "T");
     EXPECT_EQ(row.value(11), "0");   // expense
     EXPECT_EQ(row.value(12), "100"); // income
@@ -119,24 +117,25 @@ TEST_F(KasaEntryTest, DescriptionOnlyChangeAndNoChange) {
     ASSERT_NO_FATAL_FAILURE(openCard(QStringLiteral("MERKEZ KASA")));
     ASSERT_NO_FATAL_FAILURE(selectMovement(QStringLiteral("D")));
     const int did = m_dm->T_Kasa.integer(m_dm->T_Kasa.currentRecord(), M::ID);
-    const qsizetype before = serviceRows(QStringLiteral("get_kasa_data_ara"),
-                                         QStringLiteral("kid"), m_dm->LoadedKasaID)
-                                 .size();
-    ASSERT_TRUE(DriveModal<Tfrm_KasaDetay>([&] { run(QStringLiteral("PKHDegistir")); },
-                                           [&](Tfrm_KasaDetay* w) {
-                                               EXPECT_EQ(w->mode(), QStringLiteral("D"));
-                                               EXPECT_EQ(w->caption(), QStringLiteral("Genel Gider"));
-                                               w->Edit4->setText(QStringLiteral("Kırtasiye, kağıt"));
-                                               w->Onayla();
-                                               EXPECT_EQ(w->movementId(), did);
-                                           }));
+    const qsizetype before =
+        serviceRows(QStringLiteral("get_kasa_data_ara"), QStringLiteral("kid"), m_dm->LoadedKasaID)
+            .size();
+    ASSERT_TRUE(
+        DriveModal<Tfrm_KasaDetay>([&] { run(QStringLiteral("PKHDegistir")); },
+                                   [&](Tfrm_KasaDetay* w) {
+                                       EXPECT_EQ(w->mode(), QStringLiteral("D"));
+                                       EXPECT_EQ(w->caption(), QStringLiteral("Genel Gider"));
+                                       w->Edit4->setText(QStringLiteral("Kırtasiye, kağıt"));
+                                       w->Onayla();
+                                       EXPECT_EQ(w->movementId(), did);
+                                   }));
     const QStringList row = serviceRow(did);
     EXPECT_EQ(row.value(8), QStringLiteral("Kırtasiye, kağıt"));
     EXPECT_EQ(row.value(11), "850");
-    EXPECT_EQ(serviceRows(QStringLiteral("get_kasa_data_ara"), QStringLiteral("kid"),
-                          m_dm->LoadedKasaID)
-                  .size(),
-              before);
+    EXPECT_EQ(
+        serviceRows(QStringLiteral("get_kasa_data_ara"), QStringLiteral("kid"), m_dm->LoadedKasaID)
+            .size(),
+        before);
     EXPECT_EQ(m_dm->T_Kasa.integer(m_dm->T_Kasa.currentRecord(), M::ID), did);
 
     m_dm->LastRequestTime = QDateTime();
@@ -158,18 +157,17 @@ TEST_F(KasaEntryTest, TwentyNinthOfFebruary) {
     answerer.then(Tfrm_Msg::Tamam);
     int did = 0;
     bool stayed = false;
-    ASSERT_TRUE(DriveModal<Tfrm_KasaDetay>([&] { f.OpenMovementEntry(QStringLiteral("C")); },
-                                           [&](Tfrm_KasaDetay* w) {
-                                               w->CurrencyEdit1->setValue(Amount::fromDouble(5));
-                                               w->DateTimeEdit1->setText(
-                                                   QStringLiteral("29.02.2026"));
-                                               w->Onayla();
-                                               stayed = w->isVisible() && w->movementId() == 0;
-                                               w->DateTimeEdit1->setText(
-                                                   QStringLiteral("29.02.2024"));
-                                               w->Onayla();
-                                               did = w->movementId();
-                                           }));
+    ASSERT_TRUE(
+        DriveModal<Tfrm_KasaDetay>([&] { f.OpenMovementEntry(QStringLiteral("C")); },
+                                   [&](Tfrm_KasaDetay* w) {
+                                       w->CurrencyEdit1->setValue(Amount::fromDouble(5));
+                                       w->DateTimeEdit1->setText(QStringLiteral("29.02.2026"));
+                                       w->Onayla();
+                                       stayed = w->isVisible() && w->movementId() == 0;
+                                       w->DateTimeEdit1->setText(QStringLiteral("29.02.2024"));
+                                       w->Onayla();
+                                       did = w->movementId();
+                                   }));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(answerer.titles(), QStringList{QStringLiteral("Tarih Eksik veya Hatalı")});
     ASSERT_GT(did, 0);
@@ -242,16 +240,16 @@ TEST_F(KasaEntryTest, CollectionNeedsAnAccount) {
 TEST_F(KasaEntryTest, CardEditorUpperCaseAndStatusChange) {
     Tfrm_Kasa& f = page();
     int id = 0;
-    ASSERT_TRUE(DriveModal<Tfrm_KasaKart>([&] { run(QStringLiteral("PKKEkle")); },
-                                          [&](Tfrm_KasaKart* w) {
-                                              EXPECT_EQ(w->caption(),
-                                                        QStringLiteral("Kasa Kart Ekle"));
-                                              EXPECT_EQ(w->Edit1->text(), QStringLiteral("K0003"));
-                                              w->Edit2->setText(QStringLiteral("iç"));
-                                              w->Edit3->setText(QStringLiteral(" ıslak iğdır kasası "));
-                                              w->Onayla();
-                                              id = w->savedId();
-                                          }));
+    ASSERT_TRUE(
+        DriveModal<Tfrm_KasaKart>([&] { run(QStringLiteral("PKKEkle")); },
+                                  [&](Tfrm_KasaKart* w) {
+                                      EXPECT_EQ(w->caption(), QStringLiteral("Kasa Kart Ekle"));
+                                      EXPECT_EQ(w->Edit1->text(), QStringLiteral("K0003"));
+                                      w->Edit2->setText(QStringLiteral("iç"));
+                                      w->Edit3->setText(QStringLiteral(" ıslak iğdır kasası "));
+                                      w->Onayla();
+                                      id = w->savedId();
+                                  }));
     ASSERT_GT(id, 0);
     auto& cards = m_dm->T_KasaKart;
     const auto rec = m_dm->KasaCardRecord(id);

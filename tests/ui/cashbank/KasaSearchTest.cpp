@@ -22,15 +22,16 @@ TEST_F(KasaSearchTest, AtMostTwelveMonths) {
     ModalAnswerer answerer(ModalAnswerer::Scope::MessageBoxes);
     answerer.then(Tfrm_Msg::Tamam);
     bool refusedStayed = false;
-    ASSERT_TRUE(DriveModal<Tfrm_KasaAra>([&] { run(QStringLiteral("PKHDetayliAra")); },
-                                         [&](Tfrm_KasaAra* w) {
-                                             w->DateTimeEdit1->setText(QStringLiteral("01.01.2024"));
-                                             w->DateTimeEdit2->setText(QStringLiteral("02.01.2025"));
-                                             w->Button1Click();
-                                             refusedStayed = w->isVisible();
-                                             w->DateTimeEdit2->setText(QStringLiteral("01.01.2025"));
-                                             w->Button1Click();
-                                         }));
+    ASSERT_TRUE(
+        DriveModal<Tfrm_KasaAra>([&] { run(QStringLiteral("PKHDetayliAra")); },
+                                 [&](Tfrm_KasaAra* w) {
+                                     w->DateTimeEdit1->setText(QStringLiteral("01.01.2024"));
+                                     w->DateTimeEdit2->setText(QStringLiteral("02.01.2025"));
+                                     w->Button1Click();
+                                     refusedStayed = w->isVisible();
+                                     w->DateTimeEdit2->setText(QStringLiteral("01.01.2025"));
+                                     w->Button1Click();
+                                 }));
     EXPECT_TRUE(refusedStayed);
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].text,
@@ -100,19 +101,18 @@ TEST_F(KasaSearchTest, OnlyDateChangesReload) {
 TEST_F(KasaSearchTest, PeriodPresetAndTypedDate) {
     page();
     ASSERT_NO_FATAL_FAILURE(openCard(QStringLiteral("MERKEZ KASA")));
-    ASSERT_TRUE(DriveModal<Tfrm_KasaAra>([&] { run(QStringLiteral("PKHDetayliAra")); },
-                                         [&](Tfrm_KasaAra* w) {
-                                             const QDate today = velor::core::Today();
-                                             w->ComboBox1->setCurrentIndex(5); // Bu Ay
-                                             EXPECT_EQ(w->DateTimeEdit1->date(),
-                                                       QDate(today.year(), today.month(), 1));
-                                             EXPECT_EQ(w->DateTimeEdit2->date(),
-                                                       QDate(today.year(), today.month(),
-                                                             today.daysInMonth()));
-                                             w->DateTimeEdit1->setFocus();
-                                             QTest::keyClick(w->DateTimeEdit1, Qt::Key_3);
-                                             EXPECT_EQ(w->ComboBox1->currentIndex(), 0);
-                                         }));
+    ASSERT_TRUE(DriveModal<Tfrm_KasaAra>(
+        [&] { run(QStringLiteral("PKHDetayliAra")); },
+        [&](Tfrm_KasaAra* w) {
+            const QDate today = velor::core::Today();
+            w->ComboBox1->setCurrentIndex(5); // Bu Ay
+            EXPECT_EQ(w->DateTimeEdit1->date(), QDate(today.year(), today.month(), 1));
+            EXPECT_EQ(w->DateTimeEdit2->date(),
+                      QDate(today.year(), today.month(), today.daysInMonth()));
+            w->DateTimeEdit1->setFocus();
+            QTest::keyClick(w->DateTimeEdit1, Qt::Key_3);
+            EXPECT_EQ(w->ComboBox1->currentIndex(), 0);
+        }));
 }
 
 // Guards the card search dialog: the stored criteria shown again (the currency by its code),
@@ -130,15 +130,14 @@ TEST_F(KasaSearchTest, CardSearchKeepsItsCriteria) {
     EXPECT_EQ(m_dm->T_KasaKart.rowCount(), 1);
     EXPECT_EQ(f.cardPanel()->DetailBanner->text(),
               QStringLiteral("Detaylı Arama Aktif - 1 Kayıt Bulundu"));
-    ASSERT_TRUE(DriveModal<Tfrm_KasaKartAra>([&] { run(QStringLiteral("PKKDetayliAra")); },
-                                             [&](Tfrm_KasaKartAra* w) {
-                                                 EXPECT_EQ(w->Edits[2]->text(),
-                                                           QStringLiteral("merkez"));
-                                                 EXPECT_EQ(w->ComboBox2->currentText(),
-                                                           QStringLiteral("TL - Türk Lirası"));
-                                                 w->Button2Click();
-                                                 w->Button1Click();
-                                             }));
+    ASSERT_TRUE(DriveModal<Tfrm_KasaKartAra>(
+        [&] { run(QStringLiteral("PKKDetayliAra")); },
+        [&](Tfrm_KasaKartAra* w) {
+            EXPECT_EQ(w->Edits[2]->text(), QStringLiteral("merkez"));
+            EXPECT_EQ(w->ComboBox2->currentText(), QStringLiteral("TL - Türk Lirası"));
+            w->Button2Click();
+            w->Button1Click();
+        }));
     EXPECT_FALSE(f.cardPanel()->isDetailed());
     EXPECT_EQ(m_dm->T_KasaKart.rowCount(), 2);
 }

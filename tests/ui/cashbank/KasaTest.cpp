@@ -100,9 +100,8 @@ TEST_F(KasaTest, PeriodReloadStartsFromTheTotalsBefore) {
     const auto z = rows().front();
     ASSERT_EQ(t.text(z, M::TUR), u"Z");
     EXPECT_EQ(t.date(z, M::TARIH), range.first.date());
-    EXPECT_EQ(t.text(z, M::ACIKLAMA),
-              range.first.date().toString(QStringLiteral("dd.MM.yyyy")) +
-                  QStringLiteral(" - Önceki DEVİR"));
+    EXPECT_EQ(t.text(z, M::ACIKLAMA), range.first.date().toString(QStringLiteral("dd.MM.yyyy")) +
+                                          QStringLiteral(" - Önceki DEVİR"));
     for (const auto rec : rows())
         EXPECT_GE(t.date(rec, M::TARIH), range.first.date());
     EXPECT_EQ(t.amount(rows().back(), M::XBAKIYE), cardAmount(K::BAKIYE));
