@@ -167,31 +167,18 @@ void Tfrm_Cari::buildCardView() {
     using namespace velor::widgets;
     m_cards = new lists::ListPanel(cardList(), m_cardCommands, this);
     CK_Panel = m_cards;
-    auto* heading = new QLabel(QStringLiteral("Cari Hesaplar"), CK_Panel);
-    heading->setObjectName(QStringLiteral("ScreenTitle"));
-    QFont hf = heading->font();
-    hf.setPointSizeF(hf.pointSizeF() + 5);
-    hf.setBold(true);
-    heading->setFont(hf);
-    m_cards->TopLayout->insertWidget(0, heading);
+    m_cards->addHeading(QStringLiteral("Cari Hesaplar"));
 
     takeControls(m_cards, CK_Button1, CK_Button2, CK_Button3, CK_Edit1, CK_ComboBox1, CK_ComboBox2,
                  CK_DButton1, CK_DButton2, CK_GrigPanel, CK_DBGrid, CK_PopupMenu1, CK_PopupMenu2,
                  CK_LabelKayit, CK_Loading);
 
-    CK_Button4 = new Button(QStringLiteral("Ekle"), QStringLiteral("Ekle ( Ctrl+E )"), CK_Panel);
-    CK_Button5 =
-        new Button(QStringLiteral("Değiştir"), QStringLiteral("Değiştir ( Ctrl+D )"), CK_Panel);
-    CK_Button6 = new Button(QStringLiteral("Sil"), QStringLiteral("Sil ( Ctrl+S )"), CK_Panel);
-    CK_Button7 = new Button(QString(), QStringLiteral("Listeyi Topla ( Ctrl+T )"), CK_Panel);
-    CK_Button7->setIcon(Picture(QStringLiteral("sum")));
-    CK_Button8 = new Button(QStringLiteral("Hesap Hareketleri"),
-                            QStringLiteral("Hesap Hareketleri ( Enter )"), CK_Panel);
-    CK_Button8->setAccent(true);
-    for (QWidget* b : {static_cast<QWidget*>(CK_Button4), static_cast<QWidget*>(CK_Button5),
-                       static_cast<QWidget*>(CK_Button6), static_cast<QWidget*>(CK_Button7),
-                       static_cast<QWidget*>(CK_Button8)})
-        m_cards->BottomLayout->addWidget(b);
+    const lists::CardButtons buttons = m_cards->addCardButtons();
+    CK_Button4 = buttons.add;
+    CK_Button5 = buttons.change;
+    CK_Button6 = buttons.remove;
+    CK_Button7 = buttons.total;
+    CK_Button8 = buttons.movements;
 
     // Totals and printing arrive with their windows.
     lists::ListActions actions;

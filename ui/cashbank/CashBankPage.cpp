@@ -99,29 +99,13 @@ void CashBankPage::declareCardCommands() {
 void CashBankPage::buildCardView() {
     using namespace velor::widgets;
     m_cards = new lists::ListPanel(m_side.cardList(), m_cardCommands, this);
-    auto* heading = new QLabel(m_side.heading, m_cards);
-    heading->setObjectName(QStringLiteral("ScreenTitle"));
-    QFont hf = heading->font();
-    hf.setPointSizeF(hf.pointSizeF() + 5);
-    hf.setBold(true);
-    heading->setFont(hf);
-    m_cards->TopLayout->insertWidget(0, heading);
-
-    const QString p = m_side.cardPrefix;
-    CardAdd = new Button(QStringLiteral("Ekle"), QStringLiteral("Ekle ( Ctrl+E )"), m_cards);
-    CardChange =
-        new Button(QStringLiteral("Değiştir"), QStringLiteral("Değiştir ( Ctrl+D )"), m_cards);
-    CardDelete = new Button(QStringLiteral("Sil"), QStringLiteral("Sil ( Ctrl+S )"), m_cards);
-    CardTotal = new Button(QString(), QStringLiteral("Listeyi Topla ( Ctrl+T )"), m_cards);
-    CardTotal->setIcon(Picture(QStringLiteral("sum")));
-    CardMovements = new Button(QStringLiteral("Hesap Hareketleri"),
-                               QStringLiteral("Hesap Hareketleri ( Enter )"), m_cards);
-    CardMovements->setAccent(true);
-    int n = 4;
-    for (Button* b : {CardAdd, CardChange, CardDelete, CardTotal, CardMovements}) {
-        b->setObjectName(p + QStringLiteral("_Button%1").arg(n++));
-        m_cards->BottomLayout->addWidget(b);
-    }
+    m_cards->addHeading(m_side.heading);
+    const lists::CardButtons buttons = m_cards->addCardButtons();
+    CardAdd = buttons.add;
+    CardChange = buttons.change;
+    CardDelete = buttons.remove;
+    CardTotal = buttons.total;
+    CardMovements = buttons.movements;
 
     // Totals and printing are windows of their own, connected when they are part of the program.
     lists::ListActions actions;
@@ -144,7 +128,7 @@ void CashBankPage::buildCardView() {
         m_cards->Grid->setFocus();
         (DM->*m_side.markCard)(colour);
     };
-    const QString c = QStringLiteral("P") + p;
+    const QString c = QStringLiteral("P") + m_side.cardPrefix;
     m_cards->addListCommands(c, actions);
     m_cardCommands->fillMenu(
         m_cards->Menu, {c + "Hareketler", "-", c + "Notlar", "-", c + "Yenile", c + "HizliAra",

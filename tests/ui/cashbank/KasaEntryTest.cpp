@@ -113,7 +113,7 @@ TEST_F(KasaEntryTest, GeneralExpense) {
 // Guards a change of the description alone (status "D", the same number) and "Onayla" without
 // a change, which closes without a request.
 TEST_F(KasaEntryTest, DescriptionOnlyChangeAndNoChange) {
-    Tfrm_Kasa& f = page();
+    page();
     ASSERT_NO_FATAL_FAILURE(openCard(QStringLiteral("MERKEZ KASA")));
     ASSERT_NO_FATAL_FAILURE(selectMovement(QStringLiteral("D")));
     const int did = m_dm->T_Kasa.integer(m_dm->T_Kasa.currentRecord(), M::ID);
@@ -177,7 +177,7 @@ TEST_F(KasaEntryTest, TwentyNinthOfFebruary) {
 // Guards a copy: today, a new code, the amount and description kept, the account open to
 // another choice; a change keeps the account it was booked against.
 TEST_F(KasaEntryTest, CopyAndChangeOfACollection) {
-    Tfrm_Kasa& f = page();
+    page();
     ASSERT_NO_FATAL_FAILURE(openCard(QStringLiteral("MERKEZ KASA")));
     ASSERT_NO_FATAL_FAILURE(selectMovement(QStringLiteral("O")));
     bool accountFixed = false;
