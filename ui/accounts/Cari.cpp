@@ -18,6 +18,8 @@
 #include "ui/shell/Main.h"
 #include "ui/shell/Theme.h"
 
+#include "printing/Print.h"
+
 #include "data/DataModule.h"
 #include "data/Tables.h"
 #include "platform/widgets/Buttons.h"
@@ -192,7 +194,7 @@ void Tfrm_Cari::buildCardView() {
                        static_cast<QWidget*>(CK_Button8)})
         m_cards->BottomLayout->addWidget(b);
 
-    // Totals and printing arrive with their windows.
+    // Totals arrive with their window.
     lists::ListActions actions;
     actions.refresh = [this] {
         RefreshCards();
@@ -202,6 +204,9 @@ void Tfrm_Cari::buildCardView() {
     };
     actions.detailedSearch = [this] {
         OpenCardSearch();
+    };
+    actions.print = [this] {
+        OpenPrint(this, velor::printing::kind::CariKart, CK_DBGrid);
     };
     actions.hasRow = [this] {
         return cardIsCurrent();
