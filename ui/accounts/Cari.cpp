@@ -18,6 +18,8 @@
 #include "ui/shell/Main.h"
 #include "ui/shell/Theme.h"
 
+#include "printing/Print.h"
+
 #include "data/DataModule.h"
 #include "data/Tables.h"
 #include "platform/widgets/Buttons.h"
@@ -180,7 +182,7 @@ void Tfrm_Cari::buildCardView() {
     CK_Button7 = buttons.total;
     CK_Button8 = buttons.movements;
 
-    // Totals and printing arrive with their windows.
+    // Totals arrive with their window.
     lists::ListActions actions;
     actions.refresh = [this] {
         RefreshCards();
@@ -190,6 +192,9 @@ void Tfrm_Cari::buildCardView() {
     };
     actions.detailedSearch = [this] {
         OpenCardSearch();
+    };
+    actions.print = [this] {
+        OpenPrint(this, velor::printing::kind::CariKart, CK_DBGrid);
     };
     actions.hasRow = [this] {
         return cardIsCurrent();

@@ -1,5 +1,7 @@
 #include "ui/accounts/CariDetay.h"
 
+#include "printing/Print.h"
+
 #include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/MovementSides.h"
@@ -150,8 +152,6 @@ QWidget* Tfrm_CariDetay::buildEntryPanel() {
     grid->setRowStretch(row++, 1);
     Button2 =
         new widgets::Button(QStringLiteral("Yazdır"), QStringLiteral("Yazdır ( Ctrl+Y )"), panel);
-    // Printing arrives with the print window; until then the button stays off.
-    Button2->setEnabled(false);
     Button3 =
         new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"), panel);
     Button4 = widgets::MakeCloseButton(this, panel);
@@ -160,6 +160,7 @@ QWidget* Tfrm_CariDetay::buildEntryPanel() {
     grid->addLayout(widgets::MakeButtonRow({Button2, Button3}, {Button4, Button1}), row, 0, 1, 4);
 
     connect(Button1, &QPushButton::clicked, this, &Tfrm_CariDetay::Onayla);
+    connect(Button2, &QPushButton::clicked, this, &Tfrm_CariDetay::PrintClick);
     connect(Button3, &QPushButton::clicked, this, &Tfrm_CariDetay::NotesClick);
     connect(LinkLabelMiktar, &QPushButton::clicked, this, &Tfrm_CariDetay::ToggleQuantity);
     connect(CheckBox1, &QCheckBox::toggled, this, &Tfrm_CariDetay::updateConfirmButton);
@@ -812,6 +813,63 @@ void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
         frm_Main->UpdateNotificationCount();
 }
 
+void Tfrm_CariDetay::PrintClick() {
+    Edit1->setText(Edit1->text().trimmed());
+    Edit2->setText(Edit2->text().trimmed());
+    Edit4->setText(Edit4->text().trimmed());
+    if (!Edit1->isEnabled() || Edit1->text().isEmpty()) {
+        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
+                this, 1);
+        if (Edit1->isEnabled())
+            Edit1->setFocus();
+        return;
+    }
+    if (!IsValidDateText(DateTimeEdit1->maskedText())) {
+        ShowMsg(QStringLiteral("Tarih eksik veya hatalı. Lütfen kontrol edin."),
+                QStringLiteral("Tarih Yanlış"), this, 1);
+        DateTimeEdit1->setFocus();
+        return;
+    }
+    if (!IsValidTimeText(DateTimeEdit2->maskedText())) {
+        ShowMsg(QStringLiteral("Saat eksik veya hatalı. Lütfen kontrol edin."),
+                QStringLiteral("Saat Yanlış"), this, 1);
+        DateTimeEdit2->setFocus();
+        return;
+    }
+    OpenPrint(this, velor::printing::kind::DataDetay);
+}
+
+velor::printing::ReceiptInput Tfrm_CariDetay::receiptInput() const {
+    using velor::printing::BalanceEffect;
+    velor::printing::ReceiptInput in;
+    in.dep = QStringLiteral("CARI");
+    in.card = velor::printing::ReceiptCard::Cari;
+    in.cardId = DM->LoadedCariID;
+    in.tarih = DateTimeEdit1->maskedText();
+    in.saat = DateTimeEdit2->maskedText();
+    in.kod = Edit1->text();
+    in.okod = Edit2->text();
+    in.aciklama = Edit4->text();
+    in.type = m_kind;
+    if (m_quantityShown) {
+        in.miktar = CurrencyEdit1->value();
+        in.bfiyat = CurrencyEdit2->value();
+    }
+    in.tutar = CurrencyEdit3->value();
+    in.effect = debitKind() ? BalanceEffect::Adds : BalanceEffect::Subtracts;
+    in.change = !isNew();
+    if (in.change) {
+        const table::RecordId rec = DM->T_Cari.currentRecord();
+        if (rec != table::NoRecord)
+            in.stored = DM->T_Cari.amount(rec, debitKind() ? C::BORC : C::ALACAK);
+    }
+    in.movementId = m_did;
+    in.noteMarked = noteMarked();
+    in.newMovement = isNew();
+    in.pendingNote = pendingNoteText();
+    return in;
+}
+
 void Tfrm_CariDetay::NotesClick() {
     openNotes(m_did, QStringLiteral("DH"));
 }
@@ -831,8 +889,10 @@ bool Tfrm_CariDetay::windowKey(QKeyEvent* event) {
                 NotesClick();
                 return true;
             }
-            if (key == Qt::Key_Y)
-                return true; // printing arrives with the print window
+            if (key == Qt::Key_Y) {
+                PrintClick();
+                return true;
+            }
             if ((key == Qt::Key_O && !reminderAhead) || (key == Qt::Key_L && reminderAhead)) {
                 Onayla();
                 return true;

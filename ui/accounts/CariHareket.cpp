@@ -14,6 +14,8 @@
 #include "ui/shell/GridSetting.h"
 #include "ui/shell/Theme.h"
 
+#include "printing/Print.h"
+
 #include "core/CommonUtils.h"
 #include "core/MovementSides.h"
 #include "data/DataModule.h"
@@ -322,7 +324,7 @@ void Tfrm_Cari::buildMovementsView() {
     connect(CH_Button8, &QAbstractButton::clicked, this,
             [this] { CH_Button8->setChecked(!CH_Button8->isChecked()); });
 
-    // Totals and printing arrive with their windows.
+    // Totals arrive with their window.
     lists::ListActions actions;
     actions.refresh = [this] {
         ReloadMovements();
@@ -332,6 +334,9 @@ void Tfrm_Cari::buildMovementsView() {
     };
     actions.detailedSearch = [this] {
         OpenMovementSearch();
+    };
+    actions.print = [this] {
+        OpenPrint(this, velor::printing::kind::CariHesap, CH_DBGrid);
     };
     actions.hasRow = [] {
         const RecordId rec = DM->T_Cari.currentRecord();
