@@ -83,8 +83,12 @@ RecordTable& tableOf(DeleteKind kind, bool accountReminders) {
     return DM->T_Kategori;
 }
 
+// Display texts carry room for the grids' marks; the window shows them without it.
 QString joined(const QStringList& parts) {
-    return parts.join(QStringLiteral(" - "));
+    QStringList trimmed;
+    for (const QString& part : parts)
+        trimmed << part.trimmed();
+    return trimmed.join(QStringLiteral(" - "));
 }
 
 // The list page of screen n (1 accounts, 2 cash boxes, 3 bank accounts), when it exists.
