@@ -7,6 +7,7 @@
 #include "ui/accounts/VAktar.h"
 #include "ui/cashbank/Banka.h"
 #include "ui/cashbank/Kasa.h"
+#include "ui/records/Kategori.h"
 #include "ui/shell/Faults.h"
 
 #include <memory>
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     if (mainWindow.startupFailed())
         return 1;
     RegisterVAktarWindow(&mainWindow);
+    RegisterKategoriWindow(&mainWindow);
     dataModule = std::make_unique<TDM>();
     mainWindow.show();
     return QApplication::exec();

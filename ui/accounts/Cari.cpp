@@ -11,6 +11,7 @@
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/ListParts.h"
 #include "ui/lists/MovementRows.h"
+#include "ui/records/Sil.h"
 #include "ui/shell/Categories.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/GridSetting.h"
@@ -159,9 +160,12 @@ void Tfrm_Cari::declareCardCommands() {
         MakeCommand(QStringLiteral("PCKDegistir"), QStringLiteral("Cari Kart Değiştir"),
                     {QKS(Qt::CTRL | Qt::Key_D)}, card,
                     [this] { openCardEditor(currentCardId(), false); }),
-        // The delete confirmation arrives with the company screens.
         MakeCommand(QStringLiteral("PCKSil"), QStringLiteral("Cari Kart Sil"),
-                    {QKS(Qt::CTRL | Qt::Key_S)}, card, {}),
+                    {QKS(Qt::CTRL | Qt::Key_S)}, card,
+                    [this] {
+                        CK_DBGrid->setFocus();
+                        DeleteCurrentRecord(this, DeleteKind::CariKart);
+                    }),
     });
 }
 

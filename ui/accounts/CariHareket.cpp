@@ -10,6 +10,7 @@
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/ListParts.h"
 #include "ui/lists/MovementRows.h"
+#include "ui/records/Sil.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/GridSetting.h"
 #include "ui/shell/Theme.h"
@@ -200,10 +201,13 @@ void Tfrm_Cari::declareMovementCommands() {
                     {QKS(Qt::CTRL | Qt::Key_D)}, editable, [this] { editMovement(false); }),
         MakeCommand(QStringLiteral("PCHKopyala"), QStringLiteral("Kopyala"),
                     {QKS(Qt::CTRL | Qt::Key_C)}, editable, [this] { editMovement(true); }),
-        // The delete confirmation, the account's reminders and the chart arrive with their
-        // screens.
+        // The account's reminders and the chart arrive with their screens.
         MakeCommand(QStringLiteral("PCHSil"), QStringLiteral("Sil"), {QKS(Qt::CTRL | Qt::Key_S)},
-                    movement, {}),
+                    movement,
+                    [this] {
+                        CH_DBGrid->setFocus();
+                        DeleteCurrentRecord(this, DeleteKind::CariHareket);
+                    }),
         MakeCommand(QStringLiteral("PCHNotlar"), QStringLiteral("Notlar"),
                     {QKS(Qt::CTRL | Qt::Key_N)}, movement,
                     [this] {
