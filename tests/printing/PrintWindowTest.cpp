@@ -250,7 +250,7 @@ TEST_F(PrintWindow, BankDetailsAndNotesOfAStatement) {
             EXPECT_FALSE(w.BankCheck->isChecked());
             QTest::keyClick(w.Preview, Qt::Key_B, Qt::ControlModifier);
             EXPECT_TRUE(w.BankCheck->isChecked());
-            EXPECT_EQ(w.bank().iban, QStringLiteral("TR12 0001 0012 3456 7890 1234 56"));
+            EXPECT_EQ(w.bank().iban, QStringLiteral("TR62 0001 0012 3456 7890 1234 56"));
             QTest::keyClick(w.Preview, Qt::Key_N, Qt::ControlModifier);
             EXPECT_EQ(w.noteText(), QStringLiteral("Vade 30 gün"));
             const QString text = pageText(*w.prepared());
