@@ -116,14 +116,7 @@ Tfrm_CariKart::Tfrm_CariKart(QWidget* parent)
     grid->addWidget(CheckBox1, row++, 1);
     outer->addStretch(1);
 
-    Button2 = new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"),
-                                  inputPanel());
-    Button3 = widgets::MakeCloseButton(this, inputPanel());
-    Button1 = new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"),
-                                  inputPanel());
-    Button1->setAccent(true);
-    outer->addLayout(widgets::MakeButtonRow({Button2}, {Button3, Button1}));
-    setNotesButton(Button2);
+    outer->addLayout(makeCardButtons(Button2, Button3, Button1));
 
     connect(Button1, &QPushButton::clicked, this, &Tfrm_CariKart::Onayla);
     connect(Button2, &QPushButton::clicked, this, &Tfrm_CariKart::NotesClick);

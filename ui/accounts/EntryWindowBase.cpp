@@ -109,6 +109,18 @@ bool EntryWindowBase::amountsWithinLimit(std::initializer_list<widgets::Currency
     return true;
 }
 
+QHBoxLayout* EntryWindowBase::makeCardButtons(widgets::Button*& notes, widgets::Button*& close,
+                                              widgets::Button*& confirm) {
+    notes = new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"),
+                                inputPanel());
+    close = widgets::MakeCloseButton(this, inputPanel());
+    confirm = new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"),
+                                  inputPanel());
+    confirm->setAccent(true);
+    setNotesButton(notes);
+    return widgets::MakeButtonRow({notes}, {close, confirm});
+}
+
 bool EntryWindowBase::checkFilled(const QString& text, const QString& caption, QWidget* field) {
     if (!text.isEmpty())
         return true;

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include <QAbstractButton>
+class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
 
 namespace velor::widgets {
+class Button;
 class ButtonEdit;
 class CurrencyEdit;
 class DateTimeEdit;
@@ -100,6 +102,9 @@ protected:
     // False ("Lütfen <caption> alanını boş bırakmayınız.", titled "<caption> Yok", then
     // `field` focused) when `text` is empty.
     bool checkFilled(const QString& text, const QString& caption, QWidget* field);
+    // The card editors' button row: "Notlar" (the notes button), "Kapat" and "Onayla".
+    QHBoxLayout* makeCardButtons(velor::widgets::Button*& notes, velor::widgets::Button*& close,
+                                 velor::widgets::Button*& confirm);
     // A code in the code edit (the suggestion arrived); false (message shown, the edit focused
     // when it can be) otherwise.
     bool checkCode(velor::widgets::ButtonEdit* code);

@@ -100,12 +100,7 @@ void CashBankPage::buildCardView() {
     using namespace velor::widgets;
     m_cards = new lists::ListPanel(m_side.cardList(), m_cardCommands, this);
     m_cards->addHeading(m_side.heading);
-    const lists::CardButtons buttons = m_cards->addCardButtons();
-    CardAdd = buttons.add;
-    CardChange = buttons.change;
-    CardDelete = buttons.remove;
-    CardTotal = buttons.total;
-    CardMovements = buttons.movements;
+    CardButtons = m_cards->addCardButtons();
 
     // Totals and printing are windows of their own, connected when they are part of the program.
     lists::ListActions actions;
@@ -135,11 +130,11 @@ void CashBankPage::buildCardView() {
                         c + "DetayliAra", "-", c + "Ekle", c + "Degistir", c + "Sil", "-",
                         c + "ListeyiTopla", c + "ListeyiYazdir", c + "Ayrintilar", c + "isaretle"});
     m_cardCommands->bind(m_cards->PrintButton, c + "ListeyiYazdir");
-    m_cardCommands->bind(CardAdd, c + "Ekle");
-    m_cardCommands->bind(CardChange, c + "Degistir");
-    m_cardCommands->bind(CardDelete, c + "Sil");
-    m_cardCommands->bind(CardTotal, c + "ListeyiTopla");
-    m_cardCommands->bind(CardMovements, c + "Hareketler");
+    m_cardCommands->bind(CardButtons.add, c + "Ekle");
+    m_cardCommands->bind(CardButtons.change, c + "Degistir");
+    m_cardCommands->bind(CardButtons.remove, c + "Sil");
+    m_cardCommands->bind(CardButtons.total, c + "ListeyiTopla");
+    m_cardCommands->bind(CardButtons.movements, c + "Hareketler");
     m_cardCommands->refresh();
 
     connect(m_cards, &lists::ListPanel::filterRequested, this, &CashBankPage::FilterCards);

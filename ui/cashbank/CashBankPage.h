@@ -2,6 +2,7 @@
 
 #include "ui/cashbank/CashBankSide.h"
 #include "ui/lists/CardMovementsPage.h"
+#include "ui/lists/ListPanel.h"
 
 #include "core/Amount.h"
 #include "platform/table/RecordTable.h"
@@ -98,11 +99,7 @@ public:
     velor::data::AmountPair OpeningTotals;
 
     // ---- controls beyond the panels' own (object names carry the side's prefixes) ----
-    velor::widgets::Button* CardAdd = nullptr;           // _Button4
-    velor::widgets::Button* CardChange = nullptr;        // _Button5
-    velor::widgets::Button* CardDelete = nullptr;        // _Button6
-    velor::widgets::Button* CardTotal = nullptr;         // _Button7
-    velor::widgets::Button* CardMovements = nullptr;     // _Button8
+    velor::lists::CardButtons CardButtons;               // _Button4 to _Button8 of the card list
     velor::widgets::ImageButton* BackArrow = nullptr;    // _SButton0
     QLabel* HeaderName = nullptr;                        // _LabelKasa / _LabelBanka
     QLabel* HeaderCode = nullptr;                        // _LabelKod

@@ -225,8 +225,14 @@ bool AccountEntry::eventFilter(QObject* watched, QEvent* event) {
 bool AccountEntry::windowKey(QKeyEvent* event) {
     const bool press = event->type() == QEvent::KeyPress;
     if (choosing()) {
-        if (!press)
-            return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        // Enter goes on when released, so that its release does not move the entry page's
+        // focus on from the account.
+        if (!press) {
+            if (enter)
+                Ileri();
+            return enter;
+        }
         switch (event->key()) {
         case Qt::Key_Down:
         case Qt::Key_Up:
@@ -237,7 +243,6 @@ bool AccountEntry::windowKey(QKeyEvent* event) {
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            Ileri();
             return true;
         case Qt::Key_L:
             if (event->modifiers() == Qt::ControlModifier) {

@@ -73,14 +73,7 @@ CardEditor::CardEditor(const Side& side, QWidget* parent)
     add(QStringLiteral("P.Birim"), ComboBox2);
     add(QStringLiteral("Hesap"), ComboBox1);
     grid->setRowStretch(row++, 1);
-    Button2 = new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"),
-                                  inputPanel());
-    Button3 = widgets::MakeCloseButton(this, inputPanel());
-    Button1 = new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"),
-                                  inputPanel());
-    Button1->setAccent(true);
-    grid->addLayout(widgets::MakeButtonRow({Button2}, {Button3, Button1}), row, 0, 1, 2);
-    setNotesButton(Button2);
+    grid->addLayout(makeCardButtons(Button2, Button3, Button1), row, 0, 1, 2);
     connect(Button1, &QPushButton::clicked, this, &CardEditor::Onayla);
     connect(Button2, &QPushButton::clicked, this, &CardEditor::NotesClick);
     connect(Edit1, &widgets::ButtonEdit::rightButtonClicked, this, [this] {

@@ -46,6 +46,7 @@ TEST_F(BankaTest, IncomingTransferAgainstAnAccount) {
             EXPECT_EQ(w->Choice2->text(), QStringLiteral("Gelen Havale / EFT"));
             QTest::keyClick(w->Choice2, Qt::Key_Return);
             EXPECT_FALSE(w->choosing());
+            EXPECT_TRUE(w->Edit3->hasFocus());
             EXPECT_EQ(w->kind(), QStringLiteral("V"));
             EXPECT_EQ(w->caption(), QStringLiteral("Gelen Hvl / EFT Ekle"));
             EXPECT_EQ(w->Button4->text(), QStringLiteral("Geri"));

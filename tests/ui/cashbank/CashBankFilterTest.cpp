@@ -1,4 +1,5 @@
 #include "ui/cashbank/CashBankFilter.h"
+#include "ui/cashbank/Iban.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,31 @@ TEST(CashBankFilterTest, KindsOpenTheirWindows) {
     for (const auto& c : cases)
         EXPECT_EQ(c.side.windowOf(QString::fromLatin1(c.kind)), c.window)
             << c.side.word.toStdString() << " " << c.kind;
+}
+
+} // namespace
+} // namespace velor::cashbank::test
+
+namespace velor::cashbank::test {
+namespace {
+
+// Guards the IBAN check: the country's length and the ISO 13616 check number, blanks and
+// letter case ignored.
+TEST(IbanTest, LengthAndCheckNumber) {
+    const struct {
+        const char* iban;
+        bool valid;
+    } cases[] = {
+        {"TR62 0001 0012 3456 7890 1234 56", true},  {"tr330006100519786457841326", true},
+        {"DE89 3704 0044 0532 0130 00", true},       {"GB82 WEST 1234 5698 7654 32", true},
+        {"TR63 0001 0012 3456 7890 1234 56", false}, // check number off by one
+        {"TR62 0001 0012 3456 7890 1234 5", false},  // one short of Turkey's 26
+        {"DE89 3704 0044 0532 0130 000", false},     // one over Germany's 22
+        {"XX62 0001 0012 3456 7890 1234 56", false}, // no such country
+        {"TR62 0001 0012 3456 7890 1234 5!", false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidIban(QString::fromLatin1(c.iban)), c.valid) << c.iban;
 }
 
 } // namespace
