@@ -579,7 +579,7 @@ bool Tfrm_CariDetay::unchanged() const {
     return !c.any();
 }
 
-void Tfrm_CariDetay::Onayla() {
+bool Tfrm_CariDetay::checkEntry(const EntryTexts& texts) {
     Edit1->setText(Edit1->text().trimmed());
     Edit2->setText(Edit2->text().trimmed());
     Edit4->setText(Edit4->text().trimmed());
@@ -588,22 +588,30 @@ void Tfrm_CariDetay::Onayla() {
                 this, 1);
         if (Edit1->isEnabled())
             Edit1->setFocus();
-        return;
+        return false;
     }
-    if (!IsValidDateText(DateTimeEdit1->maskedText())) {
-        ShowMsg(QStringLiteral("Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Tarih Eksik veya Hatalı"), this, 1);
-        DateTimeEdit1->selectAll();
-        DateTimeEdit1->setFocus();
-        return;
+    const std::pair<widgets::DateTimeEdit*, bool> checks[] = {
+        {DateTimeEdit1, IsValidDateText(DateTimeEdit1->maskedText())},
+        {DateTimeEdit2, IsValidTimeText(DateTimeEdit2->maskedText())},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const auto& [edit, valid] = checks[i];
+        if (valid)
+            continue;
+        ShowMsg(texts.messages[i], texts.titles[i], this, 1);
+        edit->selectAll();
+        edit->setFocus();
+        return false;
     }
-    if (!IsValidTimeText(DateTimeEdit2->maskedText())) {
-        ShowMsg(QStringLiteral("Saat bilgisi eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Saat Eksik veya Hatalı"), this, 1);
-        DateTimeEdit2->selectAll();
-        DateTimeEdit2->setFocus();
+    return true;
+}
+
+void Tfrm_CariDetay::Onayla() {
+    if (!checkEntry({{QStringLiteral("Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin."),
+                      QStringLiteral("Saat bilgisi eksik veya hatalı. Lütfen kontrol edin.")},
+                     {QStringLiteral("Tarih Eksik veya Hatalı"),
+                      QStringLiteral("Saat Eksik veya Hatalı")}}))
         return;
-    }
     if (!amountsWithinLimit({CurrencyEdit1, CurrencyEdit2, CurrencyEdit3}))
         return;
     if (!isNew() && unchanged()) {
@@ -862,28 +870,11 @@ void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
 }
 
 void Tfrm_CariDetay::PrintClick() {
-    Edit1->setText(Edit1->text().trimmed());
-    Edit2->setText(Edit2->text().trimmed());
-    Edit4->setText(Edit4->text().trimmed());
-    if (!Edit1->isEnabled() || Edit1->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
-                this, 1);
-        if (Edit1->isEnabled())
-            Edit1->setFocus();
+    // Printing saves nothing: the receipt shows the movement as it stands in the window.
+    if (!checkEntry({{QStringLiteral("Tarih eksik veya hatalı. Lütfen kontrol edin."),
+                      QStringLiteral("Saat eksik veya hatalı. Lütfen kontrol edin.")},
+                     {QStringLiteral("Tarih Yanlış"), QStringLiteral("Saat Yanlış")}}))
         return;
-    }
-    if (!IsValidDateText(DateTimeEdit1->maskedText())) {
-        ShowMsg(QStringLiteral("Tarih eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Tarih Yanlış"), this, 1);
-        DateTimeEdit1->setFocus();
-        return;
-    }
-    if (!IsValidTimeText(DateTimeEdit2->maskedText())) {
-        ShowMsg(QStringLiteral("Saat eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Saat Yanlış"), this, 1);
-        DateTimeEdit2->setFocus();
-        return;
-    }
     OpenPrint(this, velor::printing::kind::DataDetay);
 }
 

@@ -111,6 +111,15 @@ private:
     void daysChanged();
     void dueDateChanged();
     void updateMonthly();
+    // The messages and titles of a wrong date and time, which saving and printing word
+    // differently.
+    struct EntryTexts {
+        QString messages[2];
+        QString titles[2];
+    };
+    // Trims the texts and checks code, date and time; false (message shown, field focused)
+    // when one is wrong.
+    bool checkEntry(const EntryTexts& texts);
     velor::table::RecordId account() const;
     bool debitKind() const;
     QString quickCode() const;
