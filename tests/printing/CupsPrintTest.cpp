@@ -3,7 +3,6 @@
 
 #include "tests/printing/PrintFixture.h"
 
-#include "core/CommonUtils.h"
 #include "data/Tables.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -12,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrinterInfo>
 
 namespace velor::printing::test {
@@ -51,40 +51,19 @@ TEST_F(CupsPrint, StatementArrivesAsPdfWithTitleAndBalance) {
                      << ": no CUPS daemon could be started here (scripts/test runs "
                         "scripts/cups-pdf-queue, which starts one and makes the queue)";
     // cups-pdf turns the job into PostScript and back: letters outside Latin-1 (Ş, Ğ, İ) lose
-    // their text mapping on the way, though they print. The title read back is plain.
-    QString reply;
-    ASSERT_TRUE(m_dm->PostRequest(QStringLiteral("islem=velor.add_set_carikart&data=") +
-                                      EncodeDataParam({"id=0",
-                                                       "tarih=0",
-                                                       "durum=1",
-                                                       "kid=0",
-                                                       "pbirim=TL",
-                                                       "kod=P0001",
-                                                       "okod=",
-                                                       "unvan=BASKI DENEME LTD",
-                                                       "yetkili=",
-                                                       "gsm=",
-                                                       "tel=",
-                                                       "faks=",
-                                                       "adres=",
-                                                       "il=",
-                                                       "ilce=",
-                                                       "vd=",
-                                                       "vn=",
-                                                       "eposta=",
-                                                       "web=",
-                                                       "limit=0",
-                                                       "bakiye=12345.67"}) +
-                                      QStringLiteral("&status=E"),
-                                  reply))
-        << reply.toStdString();
-    ASSERT_TRUE(m_dm->LoadCariCards(QStringLiteral("ID DESC")));
-    openAccount(QStringLiteral("P0001"));
+    // their text mapping on the way, though they print. The account's title here is plain.
+    openAccount(QStringLiteral("C0001"));
     auto& cards = m_dm->T_CariKart;
     const auto card = m_dm->CariCardRecord(m_dm->LoadedCariID);
-    const QString title = cards.text(card, fld::CariKart::UNVAN);
-    ASSERT_EQ(title, QStringLiteral("BASKI DENEME LTD"));
-    const QString balance = QStringLiteral("12.345,67");
+    ASSERT_TRUE(cards.locate(QStringLiteral("ID"), m_dm->LoadedCariID));
+    cards.edit();
+    cards.field(fld::CariKart::UNVAN).setString(QStringLiteral("BASKI DENEME LTD"));
+    cards.post();
+    const QString title = QStringLiteral("BASKI DENEME LTD");
+    const QString balance =
+        QLocale(QLocale::Turkish)
+            .toString(cards.amount(card, fld::CariKart::BAKIYE).toDouble(), 'f', 2);
+    ASSERT_GT(cards.amount(card, fld::CariKart::BAKIYE).toDouble(), 1000.0) << "a grouped number";
     velor::widgets::DBGrid grid;
     grid.setTable(&m_dm->T_Cari);
     velor::widgets::GridColumn c;

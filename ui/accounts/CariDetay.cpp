@@ -579,11 +579,15 @@ bool Tfrm_CariDetay::unchanged() const {
     return !c.any();
 }
 
-void Tfrm_CariDetay::Onayla() {
+bool Tfrm_CariDetay::checkEntry(const DateTimeTexts& texts) {
     Edit1->setText(Edit1->text().trimmed());
     Edit2->setText(Edit2->text().trimmed());
     Edit4->setText(Edit4->text().trimmed());
-    if (!checkCodeDateTime(Edit1, DateTimeEdit1, DateTimeEdit2))
+    return checkCodeDateTime(Edit1, DateTimeEdit1, DateTimeEdit2, texts);
+}
+
+void Tfrm_CariDetay::Onayla() {
+    if (!checkEntry(SaveTexts))
         return;
     if (!amountsWithinLimit({CurrencyEdit1, CurrencyEdit2, CurrencyEdit3}))
         return;
@@ -814,28 +818,9 @@ void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
 }
 
 void Tfrm_CariDetay::PrintClick() {
-    Edit1->setText(Edit1->text().trimmed());
-    Edit2->setText(Edit2->text().trimmed());
-    Edit4->setText(Edit4->text().trimmed());
-    if (!Edit1->isEnabled() || Edit1->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
-                this, 1);
-        if (Edit1->isEnabled())
-            Edit1->setFocus();
+    // Printing saves nothing: the receipt shows the movement as it stands in the window.
+    if (!checkEntry(PrintTexts))
         return;
-    }
-    if (!IsValidDateText(DateTimeEdit1->maskedText())) {
-        ShowMsg(QStringLiteral("Tarih eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Tarih Yanlış"), this, 1);
-        DateTimeEdit1->setFocus();
-        return;
-    }
-    if (!IsValidTimeText(DateTimeEdit2->maskedText())) {
-        ShowMsg(QStringLiteral("Saat eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Saat Yanlış"), this, 1);
-        DateTimeEdit2->setFocus();
-        return;
-    }
     OpenPrint(this, velor::printing::kind::DataDetay);
 }
 

@@ -111,6 +111,9 @@ private:
     void daysChanged();
     void dueDateChanged();
     void updateMonthly();
+    // Trims the texts and checks code, date and time; false (message shown, field focused)
+    // when one is wrong.
+    bool checkEntry(const DateTimeTexts& texts);
     velor::table::RecordId account() const;
     bool debitKind() const;
     QString quickCode() const;

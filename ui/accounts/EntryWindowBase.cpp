@@ -136,8 +136,15 @@ bool EntryWindowBase::checkCode(widgets::ButtonEdit* code) {
     return checkFilled(code->isEnabled() ? code->text() : QString(), QStringLiteral("Kod"), code);
 }
 
+const EntryWindowBase::DateTimeTexts EntryWindowBase::SaveTexts{
+    u"Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin.", u"Tarih Eksik veya Hatalı",
+    u"Saat bilgisi eksik veya hatalı. Lütfen kontrol edin.", u"Saat Eksik veya Hatalı"};
+const EntryWindowBase::DateTimeTexts EntryWindowBase::PrintTexts{
+    u"Tarih eksik veya hatalı. Lütfen kontrol edin.", u"Tarih Yanlış",
+    u"Saat eksik veya hatalı. Lütfen kontrol edin.", u"Saat Yanlış"};
+
 bool EntryWindowBase::checkCodeDateTime(widgets::ButtonEdit* code, widgets::DateTimeEdit* date,
-                                        widgets::DateTimeEdit* time) {
+                                        widgets::DateTimeEdit* time, const DateTimeTexts& texts) {
     if (!checkCode(code))
         return false;
     auto fail = [this](const QString& text, const QString& title, widgets::DateTimeEdit* edit) {
@@ -147,11 +154,9 @@ bool EntryWindowBase::checkCodeDateTime(widgets::ButtonEdit* code, widgets::Date
         return false;
     };
     if (!IsValidDateText(date->maskedText()))
-        return fail(QStringLiteral("Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin."),
-                    QStringLiteral("Tarih Eksik veya Hatalı"), date);
+        return fail(QString::fromUtf16(texts.dateText), QString::fromUtf16(texts.dateTitle), date);
     if (!IsValidTimeText(time->maskedText()))
-        return fail(QStringLiteral("Saat bilgisi eksik veya hatalı. Lütfen kontrol edin."),
-                    QStringLiteral("Saat Eksik veya Hatalı"), time);
+        return fail(QString::fromUtf16(texts.timeText), QString::fromUtf16(texts.timeTitle), time);
     return true;
 }
 

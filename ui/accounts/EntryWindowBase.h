@@ -108,11 +108,22 @@ protected:
     // A code in the code edit (the suggestion arrived); false (message shown, the edit focused
     // when it can be) otherwise.
     bool checkCode(velor::widgets::ButtonEdit* code);
-    // The checks every movement entry makes before saving: a code (the suggestion arrived), a
-    // real calendar day and a real time of day. False (message shown, the edit focused) at the
-    // first that fails.
+    // The messages and titles of a wrong date and of a wrong time: saving and printing word
+    // them differently.
+    struct DateTimeTexts {
+        const char16_t* dateText;
+        const char16_t* dateTitle;
+        const char16_t* timeText;
+        const char16_t* timeTitle;
+    };
+    static const DateTimeTexts SaveTexts;
+    static const DateTimeTexts PrintTexts;
+    // The checks every movement entry makes before saving or printing: a code (the suggestion
+    // arrived), a real calendar day and a real time of day. False (message shown, the edit
+    // focused) at the first that fails.
     bool checkCodeDateTime(velor::widgets::ButtonEdit* code, velor::widgets::DateTimeEdit* date,
-                           velor::widgets::DateTimeEdit* time);
+                           velor::widgets::DateTimeEdit* time,
+                           const DateTimeTexts& texts = SaveTexts);
     // Shows the connection failure over this window and focuses `focus`.
     void reportConnectionFailure(QWidget* focus);
     // Runs the save request with the loading picture up. On failure the input comes back and
