@@ -75,31 +75,19 @@ void editRecord(RecordTable& table, RecordId rec, const std::function<void(Recor
     });
 }
 
-// A card's income and expense, and the balance they make.
-void setCashTotals(RecordTable& cards, RecordId rec, int gelir, int gider, int bakiye,
-                   Amount income, Amount expense) {
-    editRecord(cards, rec, [&](RecordTable& t) {
-        t.field(gelir).setAmount(income);
-        t.field(gider).setAmount(expense);
-        t.field(bakiye).setAmount(income - expense);
-    });
-}
-
-bool setKasaTotals(TDM& dm, int cardId, Amount income, Amount expense) {
+// A cash box's (or bank account's) income and expense, and the balance they make; false when
+// the card is not loaded.
+bool setCashTotals(TDM& dm, bool bank, int cardId, Amount income, Amount expense) {
     namespace K = fld::KasaKart;
-    const RecordId rec = dm.KasaCardRecord(cardId);
-    if (rec == NoRecord)
-        return false;
-    setCashTotals(dm.T_KasaKart, rec, K::GELIR, K::GIDER, K::BAKIYE, income, expense);
-    return true;
-}
-
-bool setBankaTotals(TDM& dm, int cardId, Amount income, Amount expense) {
     namespace B = fld::BankaKart;
-    const RecordId rec = dm.BankaCardRecord(cardId);
+    const RecordId rec = bank ? dm.BankaCardRecord(cardId) : dm.KasaCardRecord(cardId);
     if (rec == NoRecord)
         return false;
-    setCashTotals(dm.T_BankaKart, rec, B::GELIR, B::GIDER, B::BAKIYE, income, expense);
+    editRecord(bank ? dm.T_BankaKart : dm.T_KasaKart, rec, [&](RecordTable& t) {
+        t.field(bank ? int(B::GELIR) : int(K::GELIR)).setAmount(income);
+        t.field(bank ? int(B::GIDER) : int(K::GIDER)).setAmount(expense);
+        t.field(bank ? int(B::BAKIYE) : int(K::BAKIYE)).setAmount(income - expense);
+    });
     return true;
 }
 
@@ -234,11 +222,11 @@ void setCashTotalsFromReply(TDM& dm, const DeletedMovement& m, const QString& re
     };
     if (m.kid > 0) {
         if (const auto t = pair("kasa_gelir", "kasa_gider"))
-            effects.cashCards = setKasaTotals(dm, m.kid, t->first, t->second);
+            effects.cashCards = setCashTotals(dm, false, m.kid, t->first, t->second);
     }
     if (m.bid > 0) {
         if (const auto t = pair("banka_gelir", "banka_gider"))
-            effects.bankCards = setBankaTotals(dm, m.bid, t->first, t->second);
+            effects.bankCards = setCashTotals(dm, true, m.bid, t->first, t->second);
     }
 }
 
@@ -255,12 +243,12 @@ bool MovementReplyAccepted(const QString& reply) {
 DeleteEffects ApplyCariCardDeleted(TDM& dm, int cardId, const QString& reply) {
     DeleteEffects effects;
     const QStringList parts = SplitByChar(reply.trimmed(), u'#');
-    effects.cashCards = applyTotalsList(parts.value(1), [&dm](int id, Amount in, Amount out) {
-        return setKasaTotals(dm, id, in, out);
-    });
-    effects.bankCards = applyTotalsList(parts.value(2), [&dm](int id, Amount in, Amount out) {
-        return setBankaTotals(dm, id, in, out);
-    });
+    for (const bool bank : {false, true}) {
+        (bank ? effects.bankCards : effects.cashCards) =
+            applyTotalsList(parts.value(bank ? 2 : 1), [&dm, bank](int id, Amount in, Amount out) {
+                return setCashTotals(dm, bank, id, in, out);
+            });
+    }
     removeReminders(
         dm,
         [cardId](const RecordTable& t, RecordId rec, const ReminderFields& f) {
