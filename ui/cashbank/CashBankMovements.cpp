@@ -2,6 +2,8 @@
 
 #include "ui/cashbank/CashBankPage.h"
 
+#include "printing/Print.h"
+
 #include "ui/accounts/CariFilter.h"
 #include "ui/accounts/Notes.h"
 #include "ui/cashbank/CashBankFilter.h"
@@ -72,7 +74,7 @@ void CashBankPage::declareMovementCommands() {
         MakeCommand(p + QStringLiteral("Degistir"), QStringLiteral("Değiştir"),
                     {QKS(Qt::CTRL | Qt::Key_D)}, movement, [this] { editMovement(false); }),
         MakeCommand(p + QStringLiteral("Sil"), QStringLiteral("Sil"), {QKS(Qt::CTRL | Qt::Key_S)},
-                    movement, {}),
+                    movement, [this] { DeleteCurrentRecord(this, m_side.deleteMovement); }),
         MakeCommand(p + QStringLiteral("Kopyala"), QStringLiteral("Kopyala"),
                     {QKS(Qt::CTRL | Qt::Key_C)}, movement, [this] { editMovement(true); }),
         MakeCommand(p + QStringLiteral("Notlar"), QStringLiteral("Notlar"),
@@ -180,6 +182,9 @@ void CashBankPage::buildMovementsView() {
     };
     actions.detailedSearch = [this] {
         OpenMovementSearch();
+    };
+    actions.print = [this] {
+        OpenPrint(this, m_side.printMovements, m_movements->Grid);
     };
     actions.hasRow = [this] {
         return movementIsCurrent();

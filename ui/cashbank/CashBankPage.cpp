@@ -2,6 +2,8 @@
 
 #include "ui/cashbank/CashBankPage.h"
 
+#include "printing/Print.h"
+
 #include "ui/accounts/Notes.h"
 #include "ui/cashbank/CashBankFilter.h"
 #include "ui/lists/AddMenu.h"
@@ -90,9 +92,9 @@ void CashBankPage::declareCardCommands() {
         MakeCommand(p + QStringLiteral("Degistir"), kart + QStringLiteral("Değiştir"),
                     {QKS(Qt::CTRL | Qt::Key_D)}, card,
                     [this] { m_windows.openCard(this, QStringLiteral("D")); }),
-        // The delete confirmation is its own window, connected when it is part of the program.
         MakeCommand(p + QStringLiteral("Sil"), kart + QStringLiteral("Sil"),
-                    {QKS(Qt::CTRL | Qt::Key_S)}, card, {}),
+                    {QKS(Qt::CTRL | Qt::Key_S)}, card,
+                    [this] { DeleteCurrentRecord(this, m_side.deleteCard); }),
     });
 }
 
@@ -102,7 +104,7 @@ void CashBankPage::buildCardView() {
     m_cards->addHeading(m_side.heading);
     CardButtons = m_cards->addCardButtons();
 
-    // Totals and printing are windows of their own, connected when they are part of the program.
+    // Totals are a window of their own, connected when it is part of the program.
     lists::ListActions actions;
     actions.refresh = [this] {
         RefreshCards();
@@ -112,6 +114,9 @@ void CashBankPage::buildCardView() {
     };
     actions.detailedSearch = [this] {
         OpenCardSearch();
+    };
+    actions.print = [this] {
+        OpenPrint(this, m_side.printCards, m_cards->Grid);
     };
     actions.hasRow = [this] {
         return cardIsCurrent();

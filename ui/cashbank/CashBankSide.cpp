@@ -1,5 +1,7 @@
 #include "ui/cashbank/CashBankSide.h"
 
+#include "printing/PrintData.h"
+
 #include "data/Tables.h"
 
 #include <QGuiApplication>
@@ -95,6 +97,10 @@ Side makeCash() {
     s.noteKind = QStringLiteral("KK");
     s.requestWord = QStringLiteral("kasakart");
     s.replyWord = QStringLiteral("kasa");
+    s.printCards = velor::printing::kind::KasaKart;
+    s.printMovements = velor::printing::kind::KasaHesap;
+    s.deleteCard = DeleteKind::KasaKart;
+    s.deleteMovement = DeleteKind::KasaHareket;
     s.cards = &TDM::T_KasaKart;
     s.movements = &TDM::T_Kasa;
     s.loadedId = &TDM::LoadedKasaID;
@@ -161,6 +167,10 @@ Side makeBank() {
     s.noteKind = QStringLiteral("BK");
     s.requestWord = QStringLiteral("bankakart");
     s.replyWord = QStringLiteral("banka");
+    s.printCards = velor::printing::kind::BankaKart;
+    s.printMovements = velor::printing::kind::BankaHesap;
+    s.deleteCard = DeleteKind::BankaKart;
+    s.deleteMovement = DeleteKind::BankaHareket;
     s.cards = &TDM::T_BankaKart;
     s.movements = &TDM::T_Banka;
     s.loadedId = &TDM::LoadedBankaID;

@@ -4,6 +4,7 @@
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/MovementRows.h"
 #include "ui/lists/MovementSave.h"
+#include "ui/records/Sil.h"
 
 #include "core/Amount.h"
 #include "core/MovementSides.h"
@@ -74,9 +75,13 @@ struct Side {
     QString cardGridHint;   // empty: none
     int cardMenuOffset = 192;
     int cardFieldMenuOffset = 291;
-    QString noteKind;    // notes owner kind of a card: "KK", "BK"
-    QString requestWord; // "kasakart", "bankakart": velor.get_<w>_kod, velor.add_set_<w>
-    QString replyWord;   // "kasa", "banka": <w>_gelir, <w>_gider in the movement reply
+    QString noteKind;       // notes owner kind of a card: "KK", "BK"
+    QString requestWord;    // "kasakart", "bankakart": velor.get_<w>_kod, velor.add_set_<w>
+    QString replyWord;      // "kasa", "banka": <w>_gelir, <w>_gider in the movement reply
+    QString printCards;     // print window kinds: "KasaKart", "BankaKart"
+    QString printMovements; // "KasaHesap", "BankaHesap"
+    DeleteKind deleteCard = DeleteKind::KasaKart;
+    DeleteKind deleteMovement = DeleteKind::KasaHareket;
 
     velor::table::RecordTable TDM::*cards;
     velor::table::RecordTable TDM::*movements;

@@ -15,6 +15,7 @@
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateTimeEdit.h"
 #include "platform/widgets/Msg.h"
+#include "printing/Print.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -90,8 +91,6 @@ MovementEntry::MovementEntry(const Side& side, QWidget* parent, const QString& t
     grid->setRowStretch(row++, 1);
     Button2 =
         new widgets::Button(QStringLiteral("Yazdır"), QStringLiteral("Yazdır ( Ctrl+Y )"), m_entry);
-    // Printing is a window of its own, connected when it is part of the program.
-    Button2->setEnabled(false);
     Button3 =
         new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"), m_entry);
     Button4 = widgets::MakeCloseButton(this, m_entry);
@@ -101,6 +100,7 @@ MovementEntry::MovementEntry(const Side& side, QWidget* parent, const QString& t
     grid->addLayout(widgets::MakeButtonRow({Button2, Button3}, {Button4, Button1}), row, 0, 1, 4);
     setNotesButton(Button3);
     connect(Button1, &QPushButton::clicked, this, &MovementEntry::Onayla);
+    connect(Button2, &QPushButton::clicked, this, &MovementEntry::PrintClick);
     connect(Button3, &QPushButton::clicked, this, &MovementEntry::NotesClick);
     connect(Edit1, &widgets::ButtonEdit::rightButtonClicked, this, [this] {
         const auto& t = m_side.movementTable();
@@ -216,15 +216,17 @@ bool MovementEntry::unchanged() const {
     return !c.any();
 }
 
-void MovementEntry::Onayla() {
+bool MovementEntry::checkEntry(const DateTimeTexts& texts) {
     for (QLineEdit* e : {static_cast<QLineEdit*>(Edit2), static_cast<QLineEdit*>(Edit4)})
         e->setText(e->text().trimmed());
     if (Edit1->isEnabled())
         Edit1->setText(Edit1->text().trimmed());
-    if (!checkCode(Edit1) || !checkThirdField())
-        return;
-    if (!checkCodeDateTime(Edit1, DateTimeEdit1, DateTimeEdit2) ||
-        !amountsWithinLimit({CurrencyEdit1}))
+    return checkCode(Edit1) && checkThirdField() &&
+           checkCodeDateTime(Edit1, DateTimeEdit1, DateTimeEdit2, texts);
+}
+
+void MovementEntry::Onayla() {
+    if (!checkEntry(SaveTexts) || !amountsWithinLimit({CurrencyEdit1}))
         return;
     if (!isNew() && unchanged()) {
         accept();
@@ -290,6 +292,59 @@ void MovementEntry::writeCardTotals(const QString& reply) {
                              });
 }
 
+void MovementEntry::PrintClick() {
+    // Printing saves nothing: the receipt shows the movement as it stands in the window.
+    if (!checkEntry(PrintTexts))
+        return;
+    OpenPrint(this, velor::printing::kind::DataDetay);
+}
+
+velor::printing::ReceiptInput MovementEntry::receiptInput() const {
+    using velor::printing::BalanceEffect;
+    using velor::printing::ReceiptCard;
+    velor::printing::ReceiptInput in;
+    const int account = accountId();
+    if (account > 0) {
+        // Against an account the receipt shows the account; the box or bank is a line of it.
+        in.dep = QStringLiteral("CARI");
+        in.card = ReceiptCard::Cari;
+        in.cardId = account;
+        const RecordId card = m_side.openCard();
+        const auto& cards = m_side.cardTable();
+        const QString box = card == NoRecord
+                                ? QString()
+                                : cards.text(card, m_side.card.pbirim) + QStringLiteral(" - ") +
+                                      cards.text(card, m_side.card.name);
+        (m_side.bank ? in.banka : in.kasa) = box;
+        // Cash coming in is the account's credit, so its balance falls.
+        in.effect = incomeKind() ? BalanceEffect::Subtracts : BalanceEffect::Adds;
+    } else {
+        in.dep = m_side.bank ? QStringLiteral("BANKA") : QStringLiteral("KASA");
+        in.card = m_side.bank ? ReceiptCard::Banka : ReceiptCard::Kasa;
+        in.cardId = m_side.openCardId();
+        in.effect = incomeKind() ? BalanceEffect::Adds : BalanceEffect::Subtracts;
+    }
+    in.tarih = DateTimeEdit1->maskedText();
+    in.saat = DateTimeEdit2->maskedText();
+    in.kod = Edit1->text();
+    in.okod = Edit2->text();
+    in.aciklama = Edit4->text();
+    in.type = m_kind;
+    in.tutar = CurrencyEdit1->value();
+    in.change = !isNew() && !m_copy;
+    if (in.change) {
+        const auto& t = m_side.movementTable();
+        const RecordId rec = t.currentRecord();
+        if (rec != NoRecord)
+            in.stored = t.amount(rec, incomeKind() ? M::GELIR : M::GIDER);
+    }
+    in.movementId = m_did;
+    in.noteMarked = noteMarked();
+    in.newMovement = isNew();
+    in.pendingNote = pendingNoteText();
+    return in;
+}
+
 void MovementEntry::NotesClick() {
     openNotes(m_did, QStringLiteral("DH"));
 }
@@ -305,7 +360,8 @@ bool MovementEntry::windowKey(QKeyEvent* event) {
             NotesClick();
             return true;
         case Qt::Key_Y:
-            return true; // printing is not connected yet
+            PrintClick();
+            return true;
         default:
             break;
         }

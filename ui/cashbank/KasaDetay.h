@@ -3,6 +3,8 @@
 #include "ui/accounts/EntryWindowBase.h"
 #include "ui/cashbank/CashBankSide.h"
 
+#include "printing/Receipt.h"
+
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -22,7 +24,8 @@ class CashBankPage;
 // What both entry windows of a cash box or bank account share: date, time, code, special code,
 // description and amount, the checks, the save and the local corrections of the movement list,
 // the card's totals and (against an account) the account's card. The open card is the page's.
-class MovementEntry : public velor::accounts::EntryWindowBase {
+class MovementEntry : public velor::accounts::EntryWindowBase,
+                      public velor::printing::ReceiptSource {
     Q_OBJECT
 public:
     // mode "E" new (kind), "D" change or "C" copy of the page's current movement.
@@ -30,6 +33,8 @@ public:
 
     void Onayla();
     void NotesClick();
+    void PrintClick(); // Button2, Ctrl+Y: the receipt of the movement as it stands
+    velor::printing::ReceiptInput receiptInput() const override;
     const QString& kind() const { return m_kind; }
     bool isCopy() const { return m_copy; }
     int movementId() const { return m_did; }
@@ -73,6 +78,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Trims the texts and checks code, account, date and time.
+    bool checkEntry(const DateTimeTexts& texts);
     void prepareNew();
     bool unchanged() const;
     void save();
