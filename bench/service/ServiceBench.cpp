@@ -41,7 +41,6 @@ void setUp() {
     world = new World;
     const QString db = world->dbPath();
     world->start();
-    world->client->set_tcp_nodelay(true); // as libcurl, the program's transport, does
     world->openDemoCompany();
     const std::string fid = std::to_string(world->company);
     world->cid = post("islem=velor.add_set_carikart&status=E&data=" +
