@@ -126,6 +126,46 @@ bool ListReader::next(QStringView& row) {
     return true;
 }
 
+StreamRowReader::StreamRowReader(std::function<bool(QByteArray&)> read,
+                                 std::function<bool()> complete)
+    : m_read(std::move(read))
+    , m_complete(std::move(complete)) {}
+
+bool StreamRowReader::next(QStringView& row) {
+    for (;;) {
+        const qsizetype n = m_text.size();
+        if (m_at < n) {
+            const qsizetype at = m_text.indexOf(QChar(RowSep), m_at);
+            const qsizetype end = at < 0 ? n : at;
+            row = QStringView(m_text).sliced(m_at, end - m_at);
+            m_at = at < 0 ? n : at + 1;
+            return true;
+        }
+        if (m_ended)
+            return false;
+        QByteArray bytes;
+        if (!m_read(bytes)) {
+            if (!m_complete())
+                throw TransferBroken();
+            m_ended = true;
+            m_text = QString::fromUtf8(m_pending);
+            m_pending.clear();
+            m_at = 0;
+            continue;
+        }
+        const qsizetype cut = bytes.lastIndexOf(char(RowSep));
+        if (cut < 0) {
+            m_pending += bytes;
+            continue;
+        }
+        // The whole rows: what waited, then this piece up to its last separator.
+        m_pending.append(bytes.constData(), cut + 1);
+        m_text = QString::fromUtf8(m_pending);
+        m_pending = bytes.sliced(cut + 1);
+        m_at = 0;
+    }
+}
+
 int IdValue(QStringView text) {
     std::int64_t v = 0;
     return readDecimal(text, std::numeric_limits<int>::max(), v) ? int(v) : 0;

@@ -1,5 +1,7 @@
 #include "service/Reply.h"
 
+#include <limits>
+
 namespace velor::service {
 
 int FormatAmount(char* buf, std::int64_t units) {
@@ -57,6 +59,37 @@ void ListReply::field(std::int64_t value) {
 void ListReply::field(QByteArrayView utf8) {
     m_out.append(utf8.data(), utf8.size());
     m_out += '\x03';
+}
+
+RowStream::RowStream(Statement statement, WriteRow writeRow)
+    : m_statement(std::move(statement))
+    , m_writeRow(writeRow) {}
+
+RowStream::~RowStream() = default;
+
+bool RowStream::next(QByteArray& slice, qsizetype bytes) {
+    if (m_ended)
+        return false;
+    while (m_reply.size() < bytes) {
+        if (!m_statement.next()) {
+            m_ended = true;
+            break;
+        }
+        m_reply.beginRow();
+        m_writeRow(m_reply, m_statement);
+    }
+    if (slice.isEmpty())
+        slice = m_reply.take();
+    else
+        slice += m_reply.take();
+    return !m_ended;
+}
+
+QByteArray RowStream::readAll() {
+    QByteArray all;
+    while (next(all, std::numeric_limits<qsizetype>::max())) {
+    }
+    return all;
 }
 
 ScalarReply& ScalarReply::add(const char* name, const QByteArray& value) {
