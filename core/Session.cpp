@@ -214,20 +214,30 @@ struct StreamedReply::Impl {
         return !gaveUp;
     }
 
-    bool hasNews() {
-        first += worker.TakeReceived();
-        return !first.isEmpty() || worker.Finished();
+    // Bytes waiting, or the end of the transfer. The end is read before the bytes: the worker
+    // hands over its last bytes before it says it has finished.
+    bool hasNews() { return hasNews(nullptr); }
+    bool hasNews(bool* finished) {
+        const bool done = worker.Finished();
+        if (first.isEmpty())
+            worker.TakeReceived(first);
+        if (finished)
+            *finished = done;
+        return !first.isEmpty() || done;
     }
 
     // The next bytes, or false at the end of the body (ended, ok and failure then tell how).
+    // The buffers change hands rather than being copied: `bytes` comes back holding the new
+    // bytes, and its old room goes back to the worker.
     bool next(QByteArray& bytes, bool wait) {
         while (!ended) {
-            if (hasNews()) {
+            bool finished = false;
+            if (hasNews(&finished)) {
                 if (!first.isEmpty()) {
-                    bytes = std::exchange(first, QByteArray());
+                    bytes.resize(0);
+                    std::swap(bytes, first);
                     return true;
                 }
-                // Finished: every byte was handed over before the worker said so.
                 ended = true;
                 ok = worker.Success();
                 failure = ok ? QString() : worker.Reply();
@@ -304,7 +314,7 @@ std::unique_ptr<StreamedReply> Session::OpenRequest(const QString& body, QString
     // Until the first bytes of the body or the end of the transfer.
     QByteArray first;
     if (d.next(first, true)) {
-        d.first = std::move(first);
+        std::swap(d.first, first);
         return reply;
     }
     if (d.ok) // status 200 with an empty body: a list of no rows

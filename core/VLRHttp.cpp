@@ -365,14 +365,13 @@ void TVLRHttp::StreamBody(std::function<void()> onData) {
     m_shared->OnData = std::move(onData);
 }
 
-QByteArray TVLRHttp::TakeReceived() {
-    QByteArray taken;
+void TVLRHttp::TakeReceived(QByteArray& bytes) {
+    bytes.resize(0);
     {
         const std::lock_guard lock(m_shared->ReceivedMutex);
-        taken = std::exchange(m_shared->Received, QByteArray());
+        std::swap(bytes, m_shared->Received);
     }
     m_shared->Taken.notify_all();
-    return taken;
 }
 
 bool TVLRHttp::Finished() const {

@@ -82,8 +82,9 @@ public:
     // onData runs on the worker thread when new bytes wait for TakeReceived(); Reply() then
     // holds only a failure text. Call before Start().
     void StreamBody(std::function<void()> onData);
-    // The body bytes received since the last call (streaming only); safe while running.
-    QByteArray TakeReceived();
+    // The body bytes received since the last call (streaming only), swapped into `bytes`; the
+    // room `bytes` had is kept for the next bytes. Safe while running.
+    void TakeReceived(QByteArray& bytes);
 
     bool Finished() const;
     // Valid once Finished().

@@ -143,14 +143,13 @@ bool StreamRowReader::next(QStringView& row) {
         }
         if (m_ended)
             return false;
-        QByteArray bytes;
+        QByteArray& bytes = m_piece;
         if (!m_read(bytes)) {
             if (!m_complete())
                 throw TransferBroken();
             m_ended = true;
-            m_text = QString::fromUtf8(m_pending);
+            decode(m_pending, {});
             m_pending.clear();
-            m_at = 0;
             continue;
         }
         const qsizetype cut = bytes.lastIndexOf(char(RowSep));
@@ -159,11 +158,19 @@ bool StreamRowReader::next(QStringView& row) {
             continue;
         }
         // The whole rows: what waited, then this piece up to its last separator.
-        m_pending.append(bytes.constData(), cut + 1);
-        m_text = QString::fromUtf8(m_pending);
+        decode(m_pending, QByteArrayView(bytes).first(cut + 1));
         m_pending = bytes.sliced(cut + 1);
-        m_at = 0;
     }
+}
+
+void StreamRowReader::decode(QByteArrayView head, QByteArrayView tail) {
+    // Into the same buffer every time: a fresh one per piece would be fresh pages to fault in.
+    m_text.resize(head.size() + tail.size());
+    QChar* out = m_text.data();
+    out = m_decoder.appendToBuffer(out, head);
+    out = m_decoder.appendToBuffer(out, tail);
+    m_text.truncate(out - m_text.constData());
+    m_at = 0;
 }
 
 int IdValue(QStringView text) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 #include <QTime>
 
@@ -77,10 +78,14 @@ public:
     bool next(QStringView& row) override;
 
 private:
+    void decode(QByteArrayView head, QByteArrayView tail);
+
     std::function<bool(QByteArray&)> m_read;
     std::function<bool()> m_complete;
+    QByteArray m_piece;   // the last piece read; its room is handed back for the next
     QByteArray m_pending; // bytes after the last row separator so far
     QString m_text;       // decoded whole rows
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
     qsizetype m_at = 0;
     bool m_ended = false;
 };

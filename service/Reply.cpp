@@ -1,5 +1,6 @@
 #include "service/Reply.h"
 
+#include <charconv>
 #include <limits>
 
 namespace velor::service {
@@ -52,8 +53,10 @@ void ListReply::beginRow() {
 }
 
 void ListReply::field(std::int64_t value) {
-    m_out += QByteArray::number(static_cast<qlonglong>(value));
-    m_out += '\x03';
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf - 1, value).ptr;
+    *end = '\x03';
+    m_out.append(buf, end - buf + 1);
 }
 
 void ListReply::field(QByteArrayView utf8) {
@@ -67,9 +70,14 @@ RowStream::RowStream(Statement statement, WriteRow writeRow)
 
 RowStream::~RowStream() = default;
 
-bool RowStream::next(QByteArray& slice, qsizetype bytes) {
+bool RowStream::next(QByteArrayView& slice, qsizetype bytes) {
+    // One buffer for every slice: no allocation, no fresh pages per slice.
+    m_reply.restart();
+    slice = {};
     if (m_ended)
         return false;
+    if (bytes < std::numeric_limits<qsizetype>::max() / 2)
+        m_reply.reserve(bytes + bytes / 4);
     while (m_reply.size() < bytes) {
         if (!m_statement.next()) {
             m_ended = true;
@@ -78,18 +86,8 @@ bool RowStream::next(QByteArray& slice, qsizetype bytes) {
         m_reply.beginRow();
         m_writeRow(m_reply, m_statement);
     }
-    if (slice.isEmpty())
-        slice = m_reply.take();
-    else
-        slice += m_reply.take();
+    slice = m_reply.view();
     return !m_ended;
-}
-
-QByteArray RowStream::readAll() {
-    QByteArray all;
-    while (next(all, std::numeric_limits<qsizetype>::max())) {
-    }
-    return all;
 }
 
 ScalarReply& ScalarReply::add(const char* name, const QByteArray& value) {

@@ -31,6 +31,9 @@ public:
     void reserve(qsizetype bytes) { m_out.reserve(bytes); }
     qsizetype size() const { return m_out.size(); }
     QByteArray take() { return std::exchange(m_out, QByteArray()); }
+    // The text so far; then empties it, keeping its room for the next rows.
+    QByteArrayView view() const { return m_out; }
+    void restart() { m_out.resize(0); }
 
 private:
     QByteArray m_out;
@@ -50,11 +53,10 @@ public:
     RowStream& operator=(const RowStream&) = delete;
 
     void keepAlive(std::shared_ptr<void> owner) { m_owner = std::move(owner); }
-    // Appends whole rows to `slice` until it holds at least `bytes` bytes; false once the last
-    // row has been read. Store errors are thrown (DatabaseError).
-    bool next(QByteArray& slice, qsizetype bytes);
-    // Every remaining row at once.
-    QByteArray readAll();
+    // The next slice of the reply: whole rows until it holds at least `bytes` bytes, valid until
+    // the next call; false once the last row has been read (the slice then holds the last rows,
+    // perhaps none). Store errors are thrown (DatabaseError).
+    bool next(QByteArrayView& slice, qsizetype bytes);
 
 private:
     std::shared_ptr<void> m_owner; // first in, last out: the statement goes before its connection

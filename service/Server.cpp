@@ -77,11 +77,14 @@ void streamRows(httplib::Response& res, std::shared_ptr<RowStream> rows, bool gz
     res.set_chunked_content_provider(
         ReplyType, [rows = std::move(rows), zip](std::size_t, httplib::DataSink& sink) {
             try {
-                QByteArray slice;
+                QByteArrayView slice;
                 const bool more = rows->next(slice, StreamSliceBytes);
-                if (zip)
-                    slice = zip->write(slice, !more);
-                if (!slice.isEmpty() && !sink.write(slice.constData(), std::size_t(slice.size())))
+                QByteArray zipped;
+                if (zip) {
+                    zipped = zip->write(slice, !more);
+                    slice = zipped;
+                }
+                if (!slice.isEmpty() && !sink.write(slice.data(), std::size_t(slice.size())))
                     return false;
                 if (!more)
                     sink.done();

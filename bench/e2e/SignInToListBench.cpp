@@ -39,9 +39,17 @@ double peakMiB() {
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The processor time of the whole process (start-up included) beside the measured wall time.
 void report(const char* mode, qint64 cards, double ms) {
-    std::printf("%s cards=%lld ms=%.1f peak_mib=%.1f\n", mode, static_cast<long long>(cards), ms,
-                peakMiB());
+    std::printf("%s cards=%lld ms=%.1f process_cpu_ms=%.0f peak_mib=%.1f\n", mode,
+                static_cast<long long>(cards), ms, cpuMs(), peakMiB());
 }
 
 // Cards of a long-standing business: titles of three words and a number, codes, contact data,
