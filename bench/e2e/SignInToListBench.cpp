@@ -4,7 +4,8 @@
 // own (run.sh), so the peak memory is that of the work alone.
 //
 //   bench_e2e_signin seed DB CARDS          a demo store with CARDS more account cards
-//   bench_e2e_signin program URL            sign in, open the company, paint the list
+//   bench_e2e_signin program URL [PNG]      sign in, open the company, paint the list (and
+//                                           save a picture of the window)
 //   bench_e2e_signin sqlite DB              every card read as text, then into ":memory:"
 //
 // Each measuring mode prints one line: "<mode> cards=N ms=T peak_mib=M".
@@ -87,7 +88,7 @@ int seed(const QString& db, int cards) {
     return 0;
 }
 
-int program(int argc, char** argv, const QString& url) {
+int program(int argc, char** argv, const QString& url, const QString& shot) {
     QTemporaryDir home; // a private Setting.ini
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     qputenv("VELOR_SERVICE_URL", url.toUtf8());
@@ -117,6 +118,8 @@ int program(int argc, char** argv, const QString& url) {
         page->CK_DBGrid->viewport()->repaint();
         ms = double(clock.nsecsElapsed()) / 1e6;
         cards = dataModule->T_CariKart.totalCount();
+        if (!shot.isEmpty())
+            main.grab().save(shot);
     }
     report("program", cards, ms);
     dataModule.reset();
@@ -176,7 +179,8 @@ int main(int argc, char** argv) {
     if (mode == u"seed" && argc > 3)
         return seed(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (mode == u"program")
-        return program(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return program(argc, argv, QString::fromLocal8Bit(argv[2]),
+                       argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (mode == u"sqlite")
         return sqliteBaseline(QString::fromLocal8Bit(argv[2]));
     std::fprintf(stderr, "usage: bench_e2e_signin seed DB CARDS | program URL | sqlite DB\n");
