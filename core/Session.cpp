@@ -5,11 +5,14 @@
 #include "core/VLRHttp.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <atomic>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velor::core {
@@ -145,7 +148,137 @@ WaitEnd runAndWait(TVLRHttp& worker, std::chrono::milliseconds limit) {
     return end;
 }
 
+// Wakes the wait in progress from the worker thread. Wake-ups are coalesced: one queued call at
+// a time, whatever the number of blocks received meanwhile.
+class WakeUp final : public QObject {
+public:
+    void post() {
+        if (m_posted.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_posted = false;
+                if (m_loop)
+                    m_loop->quit();
+            },
+            Qt::QueuedConnection);
+    }
+    void setLoop(QEventLoop* loop) { m_loop = loop; }
+
+private:
+    std::atomic<bool> m_posted = false;
+    QEventLoop* m_loop = nullptr;
+};
+
 } // namespace
+
+struct StreamedReply::Impl {
+    TVLRHttp worker;
+    WakeUp wake; // on the user-interface thread
+    std::chrono::milliseconds limit{30000};
+    QByteArray first; // bytes taken while waiting for the answer
+    QElapsedTimer sincePump;
+    bool ended = false;
+    bool ok = false;
+    QString failure;
+
+    // Waits for the worker's next bytes or its end; false when the wait gave up.
+    bool waitForNews() {
+        QEventLoop loop;
+        bool gaveUp = false;
+        QTimer idle;
+        idle.setSingleShot(true);
+        idle.setTimerType(Qt::PreciseTimer);
+        idle.setInterval(limit);
+        QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
+            gaveUp = true;
+            loop.quit();
+        });
+        std::vector<QTimer*>& stack = waitStack();
+        if (!stack.empty())
+            stack.back()->stop();
+        stack.push_back(&idle);
+        {
+            const InputWatch watch(idle);
+            wake.setLoop(&loop);
+            idle.start();
+            // News that came between the caller's look and now must not be slept through.
+            if (!hasNews())
+                loop.exec();
+            wake.setLoop(nullptr);
+        }
+        stack.pop_back();
+        if (!stack.empty())
+            stack.back()->start();
+        return !gaveUp;
+    }
+
+    // Bytes waiting, or the end of the transfer. The end is read before the bytes: the worker
+    // hands over its last bytes before it says it has finished.
+    bool hasNews() { return hasNews(nullptr); }
+    bool hasNews(bool* finished) {
+        const bool done = worker.Finished();
+        if (first.isEmpty())
+            worker.TakeReceived(first);
+        if (finished)
+            *finished = done;
+        return !first.isEmpty() || done;
+    }
+
+    // The next bytes, or false at the end of the body (ended, ok and failure then tell how).
+    // The buffers change hands rather than being copied: `bytes` comes back holding the new
+    // bytes, and its old room goes back to the worker.
+    bool next(QByteArray& bytes, bool wait) {
+        while (!ended) {
+            bool finished = false;
+            if (hasNews(&finished)) {
+                if (!first.isEmpty()) {
+                    bytes.resize(0);
+                    std::swap(bytes, first);
+                    return true;
+                }
+                ended = true;
+                ok = worker.Success();
+                failure = ok ? QString() : worker.Reply();
+                return false;
+            }
+            if (!wait || !waitForNews()) {
+                ended = true;
+                worker.Release();
+                return false;
+            }
+        }
+        return false;
+    }
+};
+
+StreamedReply::StreamedReply()
+    : d(std::make_unique<Impl>()) {}
+
+StreamedReply::~StreamedReply() {
+    d->worker.Release();
+}
+
+bool StreamedReply::read(QByteArray& bytes) {
+    if (d->ended)
+        return false;
+    // The window stays alive even while bytes keep coming faster than they are read.
+    constexpr qint64 PumpEveryMs = 50;
+    if (QCoreApplication::instance() && d->sincePump.elapsed() >= PumpEveryMs) {
+        QCoreApplication::processEvents();
+        d->sincePump.start();
+    }
+    return d->next(bytes, true);
+}
+
+bool StreamedReply::complete() const {
+    return d->ended && d->ok;
+}
+
+QString StreamedReply::failure() const {
+    return d->failure;
+}
 
 Session::Session() {
     refreshIdentity();
@@ -153,17 +286,47 @@ Session::Session() {
 
 Session::~Session() = default;
 
-bool Session::PostRequest(const QString& body, QString& reply) {
-    reply.clear();
+void Session::prepare(TVLRHttp& worker, const QString& body) {
     LastRequestTime = QDateTime::currentDateTime();
-
-    TVLRHttp worker;
     worker.AppVersion = AppVersion;
     worker.MacID = MacID;
     worker.PostData = body;
     worker.SessionID = SessionID;
     worker.Url = ServiceEndpoint::baseUrl();
     worker.CaFile = ServiceEndpoint::caFile();
+}
+
+std::unique_ptr<StreamedReply> Session::OpenRequest(const QString& body, QString& failure) {
+    failure.clear();
+    std::unique_ptr<StreamedReply> reply(new StreamedReply);
+    StreamedReply::Impl& d = *reply->d;
+    prepare(d.worker, body);
+    d.limit = m_idleLimit;
+    d.sincePump.start();
+    WakeUp* wake = &d.wake;
+    if (QCoreApplication::instance()) {
+        d.worker.StreamBody([wake] { wake->post(); });
+        d.worker.Start([wake] { wake->post(); });
+    } else {
+        d.worker.StreamBody({});
+        d.worker.Execute();
+    }
+    // Until the first bytes of the body or the end of the transfer.
+    QByteArray first;
+    if (d.next(first, true)) {
+        std::swap(d.first, first);
+        return reply;
+    }
+    if (d.ok) // status 200 with an empty body: a list of no rows
+        return reply;
+    failure = d.failure;
+    return nullptr;
+}
+
+bool Session::PostRequest(const QString& body, QString& reply) {
+    reply.clear();
+    TVLRHttp worker;
+    prepare(worker, body);
     // A wait that gave up (or was ended by the program quitting) leaves the reply empty; the
     // worker is cancelled and keeps only its own copies.
     if (runAndWait(worker, m_idleLimit) != WaitEnd::Finished)

@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
+
+class TVLRHttp;
 
 namespace velor::core {
 
@@ -24,6 +27,31 @@ struct UserData {
     QString SmtpUser;
     QString SmtpPassword; // base64, as the service holds it
     int UserRateId = 0;
+};
+
+// A reply read while it arrives, so that a list of any length is filled into its table as its
+// rows come and is never held whole. Made by Session::OpenRequest; used on the user-interface
+// thread only.
+class StreamedReply final {
+public:
+    ~StreamedReply();
+    StreamedReply(const StreamedReply&) = delete;
+    StreamedReply& operator=(const StreamedReply&) = delete;
+
+    // The next bytes of the body (cut anywhere, even inside a character), waiting for them
+    // while windows paint and timers run; the wait gives up after the session's idle limit
+    // without bytes and without user input. False once the body has ended.
+    bool read(QByteArray& bytes);
+    // After read() returned false: whether the whole reply arrived; if not, the failure text
+    // (empty when the wait gave up).
+    bool complete() const;
+    QString failure() const;
+
+private:
+    friend class Session;
+    StreamedReply();
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 // The session with the service and the one blocking request call every window uses. The data
@@ -65,6 +93,9 @@ public:
     // when the service answered with status 200 (reply = body); false otherwise, with the
     // worker's failure text in reply, or an empty reply when the wait gave up.
     bool PostRequest(const QString& body, QString& reply);
+    // Posts body and waits until the service answers; the body is then read as it arrives.
+    // Null, with the failure text as PostRequest gives it, unless the answer is status 200.
+    std::unique_ptr<StreamedReply> OpenRequest(const QString& body, QString& failure);
 
     // The wait gives up after this long without completion and without user input.
     void setRequestIdleLimit(std::chrono::milliseconds limit) { m_idleLimit = limit; }
@@ -86,6 +117,8 @@ public:
     UserData currentUserData() const;
 
 private:
+    void prepare(TVLRHttp& worker, const QString& body);
+
     std::chrono::milliseconds m_idleLimit{30000};
 };
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace velor::core {
 
@@ -114,12 +115,15 @@ void setClientOptions(CURL* h, const QString& url, const QString& appVersion, co
         (QStringLiteral("Velor-win AppVer=") + appVersion + QStringLiteral(" MacID=") + macId)
             .toUtf8();
     // A plain-http service on this machine may send us on to https, never the reverse.
-    const char* redirectProtocols = ServiceEndpoint::isLoopbackHttp(url) ? "http,https" : "https";
+    const bool loopback = ServiceEndpoint::isLoopbackHttp(url);
+    const char* redirectProtocols = loopback ? "http,https" : "https";
     // libcurl copies every string option, so the temporaries may go.
     check(curl_easy_setopt(h, CURLOPT_URL, url.toUtf8().constData()));
     check(curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 0L));
     check(curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData()));
-    check(curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip"));
+    // On this machine compressing costs the service more time than the transfer it saves; a
+    // gzip reply sent all the same is still decoded.
+    check(curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, loopback ? "identity" : "gzip"));
     check(curl_easy_setopt(h, CURLOPT_HEADER, 0L));
     check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
     check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
@@ -196,14 +200,52 @@ struct TVLRHttp::Shared {
     std::atomic<bool> Done = false;
     std::mutex NotifyMutex;
     std::function<void()> OnFinished;
+    std::function<void()> OnData;
+    bool Streaming = false; // set before the worker starts
+    bool Threaded = false;  // the body is taken by another thread while the transfer runs
+
+    // Streaming: body bytes not yet taken, guarded by ReceivedMutex.
+    enum class Body { Unknown, Streamed, Collected };
+    Body BodyKind = Body::Unknown;
+    std::mutex ReceivedMutex;
+    std::condition_variable Taken;
+    QByteArray Received;
+    // Beyond this many bytes not yet taken the worker waits, and TCP holds the service back,
+    // so a reader slower than the network never makes the reply pile up in memory.
+    static constexpr qsizetype MaxWaiting = 4 * 1024 * 1024;
 
     void perform();
     void finish();
 
+    void stream(const char* data, qsizetype length) {
+        {
+            const std::lock_guard lock(ReceivedMutex);
+            Received.append(data, length);
+        }
+        {
+            const std::lock_guard lock(NotifyMutex);
+            if (OnData)
+                OnData();
+        }
+        std::unique_lock lock(ReceivedMutex);
+        while (Threaded && Received.size() > MaxWaiting && !Cancelled && !Runtime->closing)
+            Taken.wait_for(lock, std::chrono::milliseconds(100));
+    }
+
     static size_t receive(char* data, size_t size, size_t count, void* self) {
         // No exception may cross libcurl's C frames; a short count fails the transfer instead.
         try {
-            static_cast<Shared*>(self)->ReplyStream.append(data, qsizetype(size * count));
+            auto* s = static_cast<Shared*>(self);
+            if (s->BodyKind == Body::Unknown) {
+                // Only a 200 body is the reply; any other is collected for the failure text.
+                long status = 0;
+                curl_easy_getinfo(s->Curl.get(), CURLINFO_RESPONSE_CODE, &status);
+                s->BodyKind = status == 200 ? Body::Streamed : Body::Collected;
+            }
+            if (s->BodyKind == Body::Streamed)
+                s->stream(data, qsizetype(size * count));
+            else
+                s->ReplyStream.append(data, qsizetype(size * count));
             return size * count;
         } catch (...) {
             return 0;
@@ -240,6 +282,7 @@ void TVLRHttp::Shared::perform() {
         check(curl_easy_setopt(h, CURLOPT_XFERINFODATA, this));
 
         ErrorBuffer[0] = '\0';
+        BodyKind = Streaming ? Body::Unknown : Body::Collected;
         Success =
             velor::core::finishTransfer(h, curl_easy_perform(h), ErrorBuffer, ReplyStream, Reply);
     } catch (const std::exception& e) {
@@ -290,6 +333,7 @@ void TVLRHttp::Start(std::function<void()> onFinished) {
     s.Url = Url;
     s.CaFile = CaFile;
     s.OnFinished = std::move(onFinished);
+    s.Threaded = true;
     // The thread owns a share of the state, so it may safely outlive this object.
     auto live = std::make_shared<velor::core::LiveWorker>(s.Runtime);
     try {
@@ -311,6 +355,23 @@ void TVLRHttp::Release() {
     m_shared->Cancelled = true;
     const std::lock_guard lock(m_shared->NotifyMutex);
     m_shared->OnFinished = nullptr;
+    m_shared->OnData = nullptr;
+}
+
+void TVLRHttp::StreamBody(std::function<void()> onData) {
+    if (m_started)
+        return;
+    m_shared->Streaming = true;
+    m_shared->OnData = std::move(onData);
+}
+
+void TVLRHttp::TakeReceived(QByteArray& bytes) {
+    bytes.resize(0);
+    {
+        const std::lock_guard lock(m_shared->ReceivedMutex);
+        std::swap(bytes, m_shared->Received);
+    }
+    m_shared->Taken.notify_all();
 }
 
 bool TVLRHttp::Finished() const {

@@ -74,8 +74,17 @@ public:
     // Performs it on a thread of its own; onFinished runs on that thread when it is done,
     // unless released first. Call at most once, and not together with Execute().
     void Start(std::function<void()> onFinished = {});
-    // After this returns onFinished is never called again; a transfer still running is cancelled.
+    // After this returns onFinished and onData are never called again; a transfer still
+    // running is cancelled.
     void Release();
+
+    // Hands the body over as it arrives instead of collecting it, once the status is 200:
+    // onData runs on the worker thread when new bytes wait for TakeReceived(); Reply() then
+    // holds only a failure text. Call before Start().
+    void StreamBody(std::function<void()> onData);
+    // The body bytes received since the last call (streaming only), swapped into `bytes`; the
+    // room `bytes` had is kept for the next bytes. Safe while running.
+    void TakeReceived(QByteArray& bytes);
 
     bool Finished() const;
     // Valid once Finished().

@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "data/Lookups.h"
+#include "data/ReplyReader.h"
 #include "data/Tables.h"
 #include "platform/table/RecordTable.h"
 
@@ -96,6 +97,10 @@ public:
     void FillKasaMovements(QStringView reply);
     void FillBankaMovements(QStringView reply);
     void FillReport(QStringView reply);
+    // The same for rows read while the reply arrives.
+    void FillCariCards(velor::data::RowSource& rows, const QString& order);
+    void FillCariMovements(velor::data::RowSource& rows);
+    void FillReport(velor::data::RowSource& rows);
 
     // ---- totals: (income, expense); zeros when the request or its reply fails ----
     velor::data::AmountPair KasaCardTotals(int cardId);
@@ -151,7 +156,8 @@ private:
     void attachPickerCopies();
     QString cashOrBankText(int kid, int bid, const QString& description) const;
     void copyCardDataIntoReminders();
-    void fillCashMovements(velor::table::RecordTable& table, QStringView reply, bool cash);
+    void fillCashMovements(velor::table::RecordTable& table, velor::data::RowSource& rows,
+                           bool cash);
     velor::data::AmountPair totalsRequest(const QString& body);
 
     // Look-ups by ID, declared after the tables they index.

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +20,7 @@ using velor::data::AmountPair;
 using velor::data::IdValue;
 using velor::data::ListReader;
 using velor::data::RowFields;
+using velor::data::RowSource;
 using velor::data::StrictInt;
 using velor::data::StrictInt64;
 using velor::table::BulkLoader;
@@ -99,9 +101,10 @@ private:
     RecordTable& m_table;
 };
 
-// Reads every row of the reply into fill(fields). On long replies the window messages are
-// processed after every pumpEvery-th row, counted from row 0.
-template <class Fill> void readRows(ListReader& reader, int pumpEvery, Fill&& fill) {
+// Reads every row of the reply into fill(fields). On long replies held whole the window
+// messages are processed after every pumpEvery-th row, counted from row 0; a reply read while
+// it arrives processes them with each piece it reads.
+template <class Fill> void readRows(RowSource& reader, int pumpEvery, Fill&& fill) {
     const bool pump = pumpEvery > 0 && reader.rowCount() > LongReply;
     RowFields fields;
     QStringView row;
@@ -116,14 +119,25 @@ template <class Fill> void readRows(ListReader& reader, int pumpEvery, Fill&& fi
     }
 }
 
+// Rows to reserve room for: none when they are not known in advance.
+std::size_t expectedRows(const RowSource& reader) {
+    return reader.rowCount() > 0 ? std::size_t(reader.rowCount()) : 0;
+}
+
 // Fills a table from a list reply: row(load, fields) writes one row.
+template <class Row>
+void fillTable(RecordTable& table, RowSource& reader, const QString& order, bool caseInsensitive,
+               int pumpEvery, Row&& row) {
+    FillScope scope(table, order, caseInsensitive);
+    BulkLoader load = table.bulkLoad(expectedRows(reader));
+    readRows(reader, pumpEvery, [&](const RowFields& f) { row(load, f); });
+}
+
 template <class Row>
 void fillTable(RecordTable& table, QStringView reply, const QString& order, bool caseInsensitive,
                int pumpEvery, Row&& row) {
     ListReader reader(reply);
-    FillScope scope(table, order, caseInsensitive);
-    BulkLoader load = table.bulkLoad(std::size_t(reader.rowCount()));
-    readRows(reader, pumpEvery, [&](const RowFields& f) { row(load, f); });
+    fillTable(table, reader, order, caseInsensitive, pumpEvery, std::forward<Row>(row));
 }
 
 // Posts a list request and, when it succeeds, reads the reply.
@@ -132,6 +146,25 @@ template <class Fill> bool postAndFill(TDM& dm, const QString& body, Fill&& fill
     if (!dm.PostRequest(body, reply))
         return false;
     fill(reply);
+    return true;
+}
+
+// Posts a list request and fills the table while the reply arrives, so a long list is never
+// held whole and the window stays alive. False when the service does not answer with status
+// 200 (the tables are then untouched) or when the transfer breaks off part way (the rows read
+// until then stay, as after a malformed field).
+template <class Fill> bool streamAndFill(TDM& dm, const QString& body, Fill&& fill) {
+    QString failure;
+    const std::unique_ptr<velor::core::StreamedReply> reply = dm.OpenRequest(body, failure);
+    if (!reply)
+        return false;
+    velor::data::StreamRowReader rows([&reply](QByteArray& bytes) { return reply->read(bytes); },
+                                      [&reply] { return reply->complete(); });
+    try {
+        fill(rows);
+    } catch (const velor::data::TransferBroken&) {
+        return false;
+    }
     return true;
 }
 
@@ -536,14 +569,18 @@ void TDM::FillReminders(QStringView reply) {
 }
 
 bool TDM::LoadCariCards(const QString& order) {
-    return postAndFill(*this, QStringLiteral("islem=velor.get_carikart"),
-                       [&](QStringView reply) { FillCariCards(reply, order); });
+    return streamAndFill(*this, QStringLiteral("islem=velor.get_carikart"),
+                         [&](RowSource& rows) { FillCariCards(rows, order); });
 }
 
 void TDM::FillCariCards(QStringView reply, const QString& order) {
+    ListReader reader(reply);
+    FillCariCards(reader, order);
+}
+
+void TDM::FillCariCards(RowSource& reader, const QString& order) {
     namespace F = fld::CariKart;
     namespace X = fld::XCariKart;
-    ListReader reader(reply);
     // Working indexes of this load only: cards with a note, cards with an open reminder.
     const std::unordered_set<int> noted = notedRecords(T_Notlar, u"CK");
     std::unordered_set<int> reminded;
@@ -560,8 +597,8 @@ void TDM::FillCariCards(QStringView reply, const QString& order) {
         FillScope copyScope(X_CariKart, QStringLiteral("ID DESC"), false);
         m_cariCardIndex.invalidate();
         const CountOnExit count{CariCardCount, T_CariKart};
-        BulkLoader load = T_CariKart.bulkLoad(std::size_t(reader.rowCount()));
-        BulkLoader copy = X_CariKart.bulkLoad(std::size_t(reader.rowCount()));
+        BulkLoader load = T_CariKart.bulkLoad(expectedRows(reader));
+        BulkLoader copy = X_CariKart.bulkLoad(expectedRows(reader));
         readRows(reader, PumpEveryCard, [&](const RowFields& f) {
             const int id = IdValue(f[0]);
             const QDate tarih = readPositiveDate(f[1]);
@@ -672,21 +709,25 @@ void TDM::FillBankaCards(QStringView reply) {
 // ---------------------------------------------------------------- movements
 
 bool TDM::LoadCariMovements(int cardId) {
-    return postAndFill(*this,
-                       QStringLiteral("islem=velor.get_cari_data&cid=") + QString::number(cardId),
-                       [&](QStringView reply) {
-                           LoadedCariID = cardId;
-                           FillCariMovements(reply);
-                       });
+    return streamAndFill(*this,
+                         QStringLiteral("islem=velor.get_cari_data&cid=") + QString::number(cardId),
+                         [&](RowSource& rows) {
+                             LoadedCariID = cardId;
+                             FillCariMovements(rows);
+                         });
 }
 
 void TDM::FillCariMovements(QStringView reply) {
-    using namespace fld::Cari;
     ListReader reader(reply);
+    FillCariMovements(reader);
+}
+
+void TDM::FillCariMovements(RowSource& reader) {
+    using namespace fld::Cari;
     const std::unordered_set<int> noted = notedRecords(T_Notlar, u"DH");
     FillScope scope(T_Cari, DateOrder, true);
     const CountOnExit count{CariMovementCount, T_Cari};
-    BulkLoader load = T_Cari.bulkLoad(std::size_t(reader.rowCount()));
+    BulkLoader load = T_Cari.bulkLoad(expectedRows(reader));
     readRows(reader, PumpEvery, [&](const RowFields& f) {
         const MovementHead head(f);
         const Amount miktar = amountOf(f[9]);
@@ -717,52 +758,54 @@ void TDM::FillCariMovements(QStringView reply) {
 }
 
 bool TDM::LoadKasaMovements(int cardId) {
-    return postAndFill(*this,
-                       QStringLiteral("islem=velor.get_kasa_data&kid=") + QString::number(cardId),
-                       [&](QStringView reply) {
-                           LoadedKasaID = cardId;
-                           FillKasaMovements(reply);
-                       });
+    return streamAndFill(*this,
+                         QStringLiteral("islem=velor.get_kasa_data&kid=") + QString::number(cardId),
+                         [&](RowSource& rows) {
+                             LoadedKasaID = cardId;
+                             fillCashMovements(T_Kasa, rows, true);
+                         });
 }
 
 bool TDM::LoadKasaMovementsBetween(int cardId, const QDate& firstDay, const QDate& lastDay) {
     const QString body = QStringLiteral("islem=velor.get_kasa_data_ara") +
                          period(firstDay, lastDay) + QStringLiteral("&kid=") +
                          QString::number(cardId);
-    return postAndFill(*this, body, [&](QStringView reply) {
+    return streamAndFill(*this, body, [&](RowSource& rows) {
         LoadedKasaID = cardId;
-        FillKasaMovements(reply);
+        fillCashMovements(T_Kasa, rows, true);
     });
 }
 
 bool TDM::LoadBankaMovements(int cardId) {
-    return postAndFill(*this,
-                       QStringLiteral("islem=velor.get_banka_data&bid=") + QString::number(cardId),
-                       [&](QStringView reply) {
-                           LoadedBankaID = cardId;
-                           FillBankaMovements(reply);
-                       });
+    return streamAndFill(
+        *this, QStringLiteral("islem=velor.get_banka_data&bid=") + QString::number(cardId),
+        [&](RowSource& rows) {
+            LoadedBankaID = cardId;
+            fillCashMovements(T_Banka, rows, false);
+        });
 }
 
 bool TDM::LoadBankaMovementsBetween(int cardId, const QDate& firstDay, const QDate& lastDay) {
     const QString body = QStringLiteral("islem=velor.get_banka_data_ara") +
                          period(firstDay, lastDay) + QStringLiteral("&bid=") +
                          QString::number(cardId);
-    return postAndFill(*this, body, [&](QStringView reply) {
+    return streamAndFill(*this, body, [&](RowSource& rows) {
         LoadedBankaID = cardId;
-        FillBankaMovements(reply);
+        fillCashMovements(T_Banka, rows, false);
     });
 }
 
 void TDM::FillKasaMovements(QStringView reply) {
-    fillCashMovements(T_Kasa, reply, true);
+    ListReader reader(reply);
+    fillCashMovements(T_Kasa, reader, true);
 }
 
 void TDM::FillBankaMovements(QStringView reply) {
-    fillCashMovements(T_Banka, reply, false);
+    ListReader reader(reply);
+    fillCashMovements(T_Banka, reader, false);
 }
 
-void TDM::fillCashMovements(RecordTable& table, QStringView reply, bool cash) {
+void TDM::fillCashMovements(RecordTable& table, RowSource& reply, bool cash) {
     using namespace fld::KasaBanka;
     const MovementSides& sides = cash ? KasaMovementSides : BankaMovementSides;
     const std::unordered_set<int> noted = notedRecords(T_Notlar, u"DH");
@@ -791,12 +834,17 @@ void TDM::fillCashMovements(RecordTable& table, QStringView reply, bool cash) {
 // ---------------------------------------------------------------- report
 
 bool TDM::LoadReport(const QStringList& queryItems) {
-    return postAndFill(
+    return streamAndFill(
         *this, QStringLiteral("islem=velor.get_rapor_cari&sorgu=") + EncodeDataParam(queryItems),
-        [this](QStringView reply) { FillReport(reply); });
+        [this](RowSource& rows) { FillReport(rows); });
 }
 
 void TDM::FillReport(QStringView reply) {
+    ListReader reader(reply);
+    FillReport(reader);
+}
+
+void TDM::FillReport(RowSource& reply) {
     using namespace fld::RaporCari;
     const std::unordered_set<int> noted = notedRecords(T_Notlar, u"DH");
     T_RaporCari.setFilter(QString());

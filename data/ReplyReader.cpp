@@ -126,6 +126,53 @@ bool ListReader::next(QStringView& row) {
     return true;
 }
 
+StreamRowReader::StreamRowReader(std::function<bool(QByteArray&)> read,
+                                 std::function<bool()> complete)
+    : m_read(std::move(read))
+    , m_complete(std::move(complete)) {}
+
+bool StreamRowReader::next(QStringView& row) {
+    for (;;) {
+        const qsizetype n = m_text.size();
+        if (m_at < n) {
+            const qsizetype at = m_text.indexOf(QChar(RowSep), m_at);
+            const qsizetype end = at < 0 ? n : at;
+            row = QStringView(m_text).sliced(m_at, end - m_at);
+            m_at = at < 0 ? n : at + 1;
+            return true;
+        }
+        if (m_ended)
+            return false;
+        QByteArray& bytes = m_piece;
+        if (!m_read(bytes)) {
+            if (!m_complete())
+                throw TransferBroken();
+            m_ended = true;
+            decode(m_pending, {});
+            m_pending.clear();
+            continue;
+        }
+        const qsizetype cut = bytes.lastIndexOf(char(RowSep));
+        if (cut < 0) {
+            m_pending += bytes;
+            continue;
+        }
+        // The whole rows: what waited, then this piece up to its last separator.
+        decode(m_pending, QByteArrayView(bytes).first(cut + 1));
+        m_pending = bytes.sliced(cut + 1);
+    }
+}
+
+void StreamRowReader::decode(QByteArrayView head, QByteArrayView tail) {
+    // Into the same buffer every time: a fresh one per piece would be fresh pages to fault in.
+    m_text.resize(head.size() + tail.size());
+    QChar* out = m_text.data();
+    out = m_decoder.appendToBuffer(out, head);
+    out = m_decoder.appendToBuffer(out, tail);
+    m_text.truncate(out - m_text.constData());
+    m_at = 0;
+}
+
 int IdValue(QStringView text) {
     std::int64_t v = 0;
     return readDecimal(text, std::numeric_limits<int>::max(), v) ? int(v) : 0;

@@ -2,12 +2,17 @@
 
 #include "core/Amount.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 #include <QTime>
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 
 namespace velor::data {
 
@@ -28,20 +33,61 @@ private:
     int m_count = 0;
 };
 
-// Walks the rows of a list reply (rows cut at byte 127) without copying them.
-class ListReader {
+// The rows of a list reply (cut at byte 127), one after another.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // Rows known before reading, so loaders know a long load in advance; -1 when the reply is
+    // read while it arrives.
+    virtual qsizetype rowCount() const = 0;
+    // The next row, valid until the following call; false after the last.
+    virtual bool next(QStringView& row) = 0;
+};
+
+// Walks the rows of a reply held whole, without copying them.
+class ListReader final : public RowSource {
 public:
     explicit ListReader(QStringView reply);
 
-    // Rows the reply holds, counted before reading so loaders know a long load in advance.
-    qsizetype rowCount() const { return m_rows; }
-    // The next row; false after the last.
-    bool next(QStringView& row);
+    qsizetype rowCount() const override { return m_rows; }
+    bool next(QStringView& row) override;
 
 private:
     QStringView m_reply;
     qsizetype m_at = 0;
     qsizetype m_rows = 0;
+};
+
+// The transfer of a reply read while it arrived broke off before its end.
+class TransferBroken : public std::runtime_error {
+public:
+    TransferBroken()
+        : std::runtime_error("the reply ended before its last row") {}
+};
+
+// The rows of a reply whose UTF-8 bytes come in pieces: each piece is decoded up to its last
+// row separator (byte 127 never occurs inside a multi-byte character) and the rest waits for
+// the next piece, so only one piece is held at a time. read(bytes) gives the next piece and
+// false at the end; complete() then tells whether the reply ended well, otherwise next()
+// throws TransferBroken and the unfinished last row is dropped.
+class StreamRowReader final : public RowSource {
+public:
+    StreamRowReader(std::function<bool(QByteArray&)> read, std::function<bool()> complete);
+
+    qsizetype rowCount() const override { return -1; }
+    bool next(QStringView& row) override;
+
+private:
+    void decode(QByteArrayView head, QByteArrayView tail);
+
+    std::function<bool(QByteArray&)> m_read;
+    std::function<bool()> m_complete;
+    QByteArray m_piece;   // the last piece read; its room is handed back for the next
+    QByteArray m_pending; // bytes after the last row separator so far
+    QString m_text;       // decoded whole rows
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    qsizetype m_at = 0;
+    bool m_ended = false;
 };
 
 // Conversions of one field text. The strict ones throw ConversionError (core/CommonUtils.h).

@@ -6,11 +6,13 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace velor::service {
 
+class RowStream;
 class SecretBox;
 class SignInGuard;
 
@@ -44,11 +46,14 @@ enum class Access {
 };
 
 using Handler = QByteArray (*)(CallContext&);
+// A list operation whose rows are sent while they are read (see RowStream).
+using StreamHandler = std::unique_ptr<RowStream> (*)(CallContext&);
 
 struct Operation {
     const char* name;
     Access access;
     Handler handler;
+    StreamHandler stream = nullptr; // instead of handler
 };
 
 using OperationTable = std::vector<Operation>;

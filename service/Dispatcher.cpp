@@ -13,7 +13,7 @@ namespace velor::service {
 namespace {
 
 Response failure(int status) {
-    return Response{status, QByteArrayLiteral("0")};
+    return Response{status, QByteArrayLiteral("0"), nullptr};
 }
 
 bool isCarriedOver(Database& db, std::int64_t companyId) {
@@ -99,7 +99,11 @@ Response Dispatcher::run(const QByteArray& body, const std::string& peer) {
                 throw Refusal(Refusal::ReadOnly, "the company's period is carried over");
         }
     }
-    return Response{200, op.handler(ctx)};
+    if (!op.stream)
+        return Response{200, op.handler(ctx), nullptr};
+    std::shared_ptr<RowStream> rows = op.stream(ctx);
+    rows->keepAlive(std::make_shared<ConnectionPool::Lease>(std::move(db)));
+    return Response{200, QByteArray(), std::move(rows)};
 }
 
 bool IsOwned(CallContext& ctx, Owned kind, std::int64_t id) {

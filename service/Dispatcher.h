@@ -4,6 +4,7 @@
 #include "service/Crypto.h"
 #include "service/Database.h"
 #include "service/Pool.h"
+#include "service/Reply.h"
 #include "service/Throttle.h"
 
 #include <QByteArray>
@@ -18,6 +19,8 @@ namespace velor::service {
 struct Response {
     int status = 200;
     QByteArray body;
+    // A list read while it is sent, instead of body; it holds the request's connection.
+    std::shared_ptr<RowStream> stream;
 };
 
 // Reads one request body, checks who asks, runs the named operation on the store and answers.

@@ -1,5 +1,8 @@
 #include "service/Reply.h"
 
+#include <charconv>
+#include <limits>
+
 namespace velor::service {
 
 int FormatAmount(char* buf, std::int64_t units) {
@@ -50,13 +53,41 @@ void ListReply::beginRow() {
 }
 
 void ListReply::field(std::int64_t value) {
-    m_out += QByteArray::number(static_cast<qlonglong>(value));
-    m_out += '\x03';
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf - 1, value).ptr;
+    *end = '\x03';
+    m_out.append(buf, end - buf + 1);
 }
 
 void ListReply::field(QByteArrayView utf8) {
     m_out.append(utf8.data(), utf8.size());
     m_out += '\x03';
+}
+
+RowStream::RowStream(Statement statement, WriteRow writeRow)
+    : m_statement(std::move(statement))
+    , m_writeRow(writeRow) {}
+
+RowStream::~RowStream() = default;
+
+bool RowStream::next(QByteArrayView& slice, qsizetype bytes) {
+    // One buffer for every slice: no allocation, no fresh pages per slice.
+    m_reply.restart();
+    slice = {};
+    if (m_ended)
+        return false;
+    if (bytes < std::numeric_limits<qsizetype>::max() / 2)
+        m_reply.reserve(bytes + bytes / 4);
+    while (m_reply.size() < bytes) {
+        if (!m_statement.next()) {
+            m_ended = true;
+            break;
+        }
+        m_reply.beginRow();
+        m_writeRow(m_reply, m_statement);
+    }
+    slice = m_reply.view();
+    return !m_ended;
 }
 
 ScalarReply& ScalarReply::add(const char* name, const QByteArray& value) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "service/Database.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace velor::service {
 
@@ -25,11 +29,41 @@ public:
     void amount(std::int64_t units);
     void empty() { m_out += '\x03'; }
     void reserve(qsizetype bytes) { m_out.reserve(bytes); }
-    QByteArray take() { return std::move(m_out); }
+    qsizetype size() const { return m_out.size(); }
+    QByteArray take() { return std::exchange(m_out, QByteArray()); }
+    // The text so far; then empties it, keeping its room for the next rows.
+    QByteArrayView view() const { return m_out; }
+    void restart() { m_out.resize(0); }
 
 private:
     QByteArray m_out;
     bool m_any = false;
+};
+
+// A list reply written while its rows are read: the rows of one statement become reply text a
+// slice at a time, so a reply of any length takes the memory of one slice. The statement's
+// connection is kept alive by `owner` for as long as the stream is.
+class RowStream final {
+public:
+    using WriteRow = void (*)(ListReply& reply, const Statement& row);
+
+    RowStream(Statement statement, WriteRow writeRow);
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    void keepAlive(std::shared_ptr<void> owner) { m_owner = std::move(owner); }
+    // The next slice of the reply: whole rows until it holds at least `bytes` bytes, valid until
+    // the next call; false once the last row has been read (the slice then holds the last rows,
+    // perhaps none). Store errors are thrown (DatabaseError).
+    bool next(QByteArrayView& slice, qsizetype bytes);
+
+private:
+    std::shared_ptr<void> m_owner; // first in, last out: the statement goes before its connection
+    Statement m_statement;
+    WriteRow m_writeRow;
+    ListReply m_reply;
+    bool m_ended = false;
 };
 
 // "name=value&name=value". Values never hold "&" (the client splits there).

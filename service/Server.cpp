@@ -2,6 +2,7 @@
 
 #include "service/Crypto.h"
 #include "service/Dispatcher.h"
+#include "service/ReplyGzip.h"
 #include "service/Request.h"
 #include "service/Seed.h"
 #include "service/Upload.h"
@@ -33,6 +34,10 @@ constexpr int ReadTimeoutSeconds = 5;
 constexpr int WriteTimeoutSeconds = 5;
 constexpr int KeepAliveSeconds = 2;
 constexpr int KeepAliveRequests = 100;
+// A streamed list goes out in slices of about this size: large enough that the chunk framing
+// and the socket writes cost nothing, small enough that memory stays flat.
+constexpr qsizetype StreamSliceBytes = 64 * 1024;
+constexpr const char* ReplyType = "text/plain; charset=utf-8";
 
 // Counts the bytes of one body against its own limit and the shared budget; whatever the
 // framing (a length, chunks, multipart), every byte passes through here before it is kept.
@@ -61,6 +66,35 @@ private:
     std::size_t m_limit;
     std::size_t m_taken = 0;
 };
+
+// Sends a list as it is read, in chunks, gzipped slice by slice when the client asked for it.
+// A store error half way ends the connection without the closing chunk, so the client sees a
+// broken transfer, never a short list.
+void streamRows(httplib::Response& res, std::shared_ptr<RowStream> rows, bool gzip) {
+    std::shared_ptr<GzipWriter> zip = gzip ? std::make_shared<GzipWriter>() : nullptr;
+    if (gzip)
+        res.set_header("Content-Encoding", "gzip");
+    res.set_chunked_content_provider(
+        ReplyType, [rows = std::move(rows), zip](std::size_t, httplib::DataSink& sink) {
+            try {
+                QByteArrayView slice;
+                const bool more = rows->next(slice, StreamSliceBytes);
+                QByteArray zipped;
+                if (zip) {
+                    zipped = zip->write(slice, !more);
+                    slice = zipped;
+                }
+                if (!slice.isEmpty() && !sink.write(slice.data(), std::size_t(slice.size())))
+                    return false;
+                if (!more)
+                    sink.done();
+                return true;
+            } catch (const std::exception& error) {
+                qWarning("velor-service: list stopped: %s", error.what());
+                return false;
+            }
+        });
+}
 
 QString urlHost(const QString& host) {
     if (host == u"0.0.0.0" || host.isEmpty())
@@ -176,14 +210,25 @@ bool Server::start(QString* error) {
         }
         if (!complete) { // over the size limit, or the connection broke
             res.status = 413;
-            res.set_content("0", "text/plain; charset=utf-8");
+            res.set_content("0", ReplyType);
             return;
         }
-        const Response r = dispatcher->handle(body, req.remote_addr);
+        // cpp-httplib would gzip every text reply again at zlib's default level, which it
+        // offers no setting for; the service compresses at its own level, so the library
+        // must not see the client's Accept-Encoding (a request it owns and never reuses).
+        const bool gzip = AcceptsGzip(req.get_header_value("Accept-Encoding"));
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+        Response r = dispatcher->handle(body, req.remote_addr);
         res.status = r.status;
-        // httplib gzips text replies itself when the client accepts it.
-        res.set_content(r.body.constData(), std::size_t(r.body.size()),
-                        "text/plain; charset=utf-8");
+        if (r.stream) {
+            streamRows(res, std::move(r.stream), gzip);
+            return;
+        }
+        if (gzip) {
+            res.set_header("Content-Encoding", "gzip");
+            r.body = Gzip(r.body);
+        }
+        res.set_content(r.body.constData(), std::size_t(r.body.size()), ReplyType);
     });
 
     const std::string host = d.options.host.toStdString();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The service as the benchmarks drive it: a temporary store seeded with the demo account, a
-// keep-alive client and a session on the demo company.
+// keep-alive client without Nagle's delay and a session on the demo company.
 
 #include "core/CommonUtils.h"
 #include "service/Server.h"
@@ -37,6 +37,9 @@ struct BenchService {
             throw std::runtime_error("service did not start");
         client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
         client->set_keep_alive(true);
+        // As libcurl, the program's transport, does: without it every request waits for the
+        // delayed acknowledgement of its header before the body goes out (about 40 ms).
+        client->set_tcp_nodelay(true);
     }
 
     std::string post(const std::string& body, const httplib::Headers& headers = {}) {

@@ -6,6 +6,7 @@
 #include "core/CommonUtils.h"
 #include "service/Database.h"
 #include "service/Ledger.h"
+#include "service/ReplyGzip.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -41,7 +42,6 @@ void setUp() {
     world = new World;
     const QString db = world->dbPath();
     world->start();
-    world->client->set_tcp_nodelay(true); // as libcurl, the program's transport, does
     world->openDemoCompany();
     const std::string fid = std::to_string(world->company);
     world->cid = post("islem=velor.add_set_carikart&status=E&data=" +
@@ -122,6 +122,19 @@ void BM_Bare_GetCariData(benchmark::State& state) {
     sqlite3_finalize(st);
 }
 BENCHMARK(BM_Bare_GetCariData)->Unit(benchmark::kMillisecond);
+
+// The level of the service's gzip: the movement list (8.7 MB) compressed whole at zlib levels
+// 1, 3 and 6 (the default), with the size it comes to.
+void BM_GzipLevel(benchmark::State& state) {
+    static const QByteArray reply = QByteArray::fromStdString(
+        post("islem=velor.get_cari_data&cid=" + world->cid + "&sess_id=" + world->sid));
+    QByteArray zipped;
+    for (auto _ : state)
+        zipped = Gzip(reply, int(state.range(0)));
+    state.counters["ratio"] = double(reply.size()) / double(zipped.size());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * reply.size());
+}
+BENCHMARK(BM_GzipLevel)->Arg(1)->Arg(3)->Arg(6)->ArgName("level")->Unit(benchmark::kMillisecond);
 
 void BM_Service_AddSetData(benchmark::State& state) {
     int i = 0;

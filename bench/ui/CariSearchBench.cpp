@@ -1,8 +1,10 @@
-// Typing into the account page's quick search with 100,000 cards loaded: one keystroke until
-// the grid has repainted, against a standard Qt proxy-model search of the same titles.
+// Typing into the account page's quick search with many cards loaded (100,000 unless --cards
+// says otherwise): one keystroke until the grid has repainted, against a plain Qt search of the
+// same titles (a case-insensitive contains over a string list, shown by a list model in a
+// QTableView).
 //
-// bench_ui_cari [--shots DIR] [benchmark flags]: with --shots, also writes the screenshots of
-// both views in both looks into DIR and exits.
+// bench_ui_cari [--cards N] [--shots DIR] [benchmark flags]: with --shots, writes the
+// screenshots of both views in both looks into DIR and exits.
 
 #include "ui/accounts/Cari.h"
 #include "ui/lists/ListParts.h"
@@ -16,21 +18,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace fld = velor::data::fld;
 
 namespace {
 
-constexpr int CardCount = 100000;
+int CardCount = 100000;
 
 const char* const Words[] = {"GIDA",   "KURU",  "TİCARET",   "İNŞAAT",   "ÇELİK",    "ŞAHİN",
                              "ÖZTÜRK", "GÜNEŞ", "KIRTASİYE", "AMBALAJ",  "LTD.",     "ŞTİ.",
@@ -96,9 +98,14 @@ struct Fixture {
     std::unique_ptr<Tfrm_Cari> frame;
 };
 
+// Made on first use and destroyed by main() before the application object: widgets must not
+// outlive it.
+std::unique_ptr<Fixture> fixtureHolder;
+
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    if (!fixtureHolder)
+        fixtureHolder = std::make_unique<Fixture>();
+    return *fixtureHolder;
 }
 
 // The keystrokes of a user typing a title, then deleting it again.
@@ -131,26 +138,67 @@ BENCHMARK(BM_CariQuickSearch)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-// Baseline: the same titles in a QStandardItemModel, filtered by a QSortFilterProxyModel
-// (case-insensitive "contains" of the typed text) into a QTableView.
-void BM_ProxyModelSearch(benchmark::State& state) {
-    static QStandardItemModel model(CardCount, 2);
-    static bool filled = false;
-    if (!filled) {
-        for (int i = 0; i < CardCount; ++i) {
-            model.setItem(i, 0, new QStandardItem(QStringLiteral("C%1").arg(i))); // owned by model
-            model.setItem(i, 1, new QStandardItem(title(i + 1)));                 // owned by model
+// Baseline: what a Qt developer would write without record tables. The titles in a string
+// list; each keystroke scans them all with a case-insensitive contains into a vector of
+// matching rows, which a list model hands to a QTableView (reset, then repainted). Linear in
+// the rows, like the record table's filter; QSortFilterProxyModel was dropped as a baseline
+// because its cost grows far faster than the row count.
+class MatchModel final : public QAbstractTableModel {
+public:
+    explicit MatchModel(const QStringList& titles)
+        : m_titles(titles) {}
+
+    void search(const QString& text) {
+        beginResetModel();
+        m_rows.clear();
+        for (int i = 0; i < m_titles.size(); ++i) {
+            if (text.isEmpty() || m_titles[i].contains(text, Qt::CaseInsensitive))
+                m_rows.push_back(i);
         }
-        filled = true;
+        endResetModel();
     }
-    static QSortFilterProxyModel proxy;
-    proxy.setSourceModel(&model);
-    proxy.setFilterKeyColumn(1);
-    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    static QTableView view;
-    view.setModel(&proxy);
-    view.resize(1200, 800);
-    view.show();
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 2;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        const int row = m_rows[std::size_t(index.row())];
+        return index.column() == 0 ? QVariant(QStringLiteral("C%1").arg(row))
+                                   : QVariant(m_titles[row]);
+    }
+
+private:
+    const QStringList& m_titles;
+    std::vector<int> m_rows;
+};
+
+struct Baseline {
+    Baseline() {
+        titles.reserve(CardCount);
+        for (int i = 0; i < CardCount; ++i)
+            titles.append(title(i + 1));
+        model.search(QString());
+        view.setModel(&model);
+        view.resize(1200, 800);
+        view.show();
+        (void)QTest::qWaitForWindowExposed(&view);
+    }
+    QStringList titles;
+    MatchModel model{titles};
+    QTableView view;
+};
+
+std::unique_ptr<Baseline> baselineHolder;
+
+void BM_StringListSearch(benchmark::State& state) {
+    if (!baselineHolder)
+        baselineHolder = std::make_unique<Baseline>();
+    Baseline& b = *baselineHolder;
     QString text;
     int i = 0;
     for (auto _ : state) {
@@ -160,11 +208,12 @@ void BM_ProxyModelSearch(benchmark::State& state) {
             text += Typed[step];
         else
             text.chop(1);
-        proxy.setFilterFixedString(text);
-        view.viewport()->repaint();
+        b.model.search(text);
+        b.view.viewport()->repaint();
     }
+    state.counters["cards"] = CardCount;
 }
-BENCHMARK(BM_ProxyModelSearch)
+BENCHMARK(BM_StringListSearch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(180)
     ->Repetitions(3)
@@ -212,9 +261,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--shots")
             return writeShots(QString::fromLocal8Bit(argv[i + 1]));
+        if (QByteArray(argv[i]) == "--cards") {
+            CardCount = QByteArray(argv[i + 1]).toInt();
+            for (int j = i + 2; j < argc; ++j)
+                argv[j - 2] = argv[j];
+            argc -= 2;
+            break;
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixtureHolder.reset();
+    baselineHolder.reset();
     return 0;
 }

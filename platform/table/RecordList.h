@@ -79,6 +79,17 @@ public:
         }
     }
 
+    // Keeps, in order, the ids for which keep(id) holds.
+    template <class Keep> void keepIf(Keep&& keep) {
+        ++m_version;
+        RecordId* out = m_buf.data() + m_begin;
+        for (const RecordId *p = out, *e = m_buf.data() + m_end; p != e; ++p) {
+            if (keep(*p))
+                *out++ = *p;
+        }
+        m_end = std::size_t(out - m_buf.data());
+    }
+
 private:
     // Doubles the room and puts the ids in the middle of it.
     void recentre() {

@@ -302,6 +302,10 @@ public:
     void setIndexFieldNames(const QString& fields);
     QString filter() const { return m_filterText; }
     void setFilter(const QString& expression);
+    // setFilter for a filter that keeps no row the current one drops (the caller vouches for
+    // it, e.g. a search text that only grew): only the rows shown now are tested, so each
+    // keystroke of a search costs less than the one before.
+    void narrowFilter(const QString& expression);
     bool isFiltered() const { return m_filtered; }
     void setFiltered(bool on);
     bool filterCaseInsensitive() const { return m_caseInsensitive; }

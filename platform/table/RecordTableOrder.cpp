@@ -355,6 +355,24 @@ void RecordTable::setFilter(const QString& expression) {
     }
 }
 
+void RecordTable::narrowFilter(const QString& expression) {
+    if (!(m_filtered && m_filter) || expression.trimmed().isEmpty()) {
+        setFilter(expression);
+        return;
+    }
+    checkBrowseMode();
+    std::unique_ptr<CompiledFilter> compiled =
+        table::compileFilter(*this, expression, m_caseInsensitive);
+    beginReset();
+    m_filterText = expression;
+    m_filter = std::move(compiled);
+    // The rows shown are exactly those the old filter keeps, in order; the new one keeps a
+    // subset of them.
+    m_view.keepIf([this](RecordId id) { return m_filter->matches(id); });
+    endReset();
+    first();
+}
+
 void RecordTable::setFiltered(bool on) {
     checkBrowseMode();
     if (on == m_filtered)

@@ -8,14 +8,37 @@
 
 namespace velor::table {
 
+// Bytes that keep their content when resized. Large buffers are mapped pages that the system
+// moves to a larger range instead of copying them (mremap on Linux); small ones use malloc.
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    ~ByteBuffer();
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+    char* data() const { return m_data; }
+    std::size_t capacity() const { return m_capacity; }
+    // Keeps the first min(old, new) bytes; the capacity may come out larger than asked.
+    void resize(std::size_t capacity);
+    void swap(ByteBuffer& other) noexcept;
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_capacity = 0;
+    bool m_mapped = false;
+};
+
 // The values of one byte-string column in one buffer: a QString per cell would cost more than
 // the text itself in headers and allocations. Each value is its length (a varint) followed by
 // its bytes; a row holds only the value's offset, and every empty value shares the one at 0.
 // A changed value is written in place when it fits, else appended; the buffer is compacted
-// when too much of it is stale.
+// when too much of it is stale. The buffer is a ByteBuffer, so a load of a million rows does
+// not copy its texts again at every growth step.
 class TextStore {
 public:
     TextStore();
+    ~TextStore();
     TextStore(const TextStore&) = delete;
     TextStore& operator=(const TextStore&) = delete;
 
@@ -30,7 +53,7 @@ public:
     void truncateRows(std::size_t rows);
 
     std::string_view view(std::size_t row) const {
-        const auto* p = reinterpret_cast<const unsigned char*>(m_data.get()) + m_offset[row];
+        const auto* p = reinterpret_cast<const unsigned char*>(m_data.data()) + m_offset[row];
         if (*p < 0x80)
             return {reinterpret_cast<const char*>(p + 1), *p};
         return longView(p);
@@ -49,7 +72,9 @@ private:
     void compactIfWasteful();
     std::size_t slotSize(std::uint32_t offset) const;
 
-    std::unique_ptr<char[]> m_data;
+    void resizeBuffer(std::size_t capacity);
+
+    ByteBuffer m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
     std::size_t m_stale = 0;

@@ -34,26 +34,28 @@ QByteArray lastCode(CallContext& ctx, const char* sql) {
 
 // ---- current-account cards ----------------------------------------------------------------
 
-QByteArray listCariCards(CallContext& ctx) {
+void cariCardRow(ListReply& reply, const Statement& st) {
+    for (int column = 0; column <= 3; ++column)
+        reply.field(st.integer(column));
+    for (int column = 4; column <= 18; ++column) {
+        int length = 0;
+        const char* text = st.rawText(column, &length);
+        reply.field(QByteArrayView(text, length));
+    }
+    reply.amount(st.integer(19));
+    reply.field(st.integer(20));
+    reply.field(st.integer(21));
+    reply.amount(st.integer(22));
+    reply.amount(st.integer(23));
+}
+
+std::unique_ptr<RowStream> listCariCards(CallContext& ctx) {
     Statement st = ctx.db.prepare(
         "SELECT id, tarih, durum, IFNULL(kid, 0), pbirim, kod, okod, unvan, yetkili, gsm, tel, "
         "faks, adres, il, ilce, vdaire, vno, eposta, web, risk_limit, renk, starih, borc, alacak "
         "FROM cari_card WHERE company_id = ? ORDER BY id");
     st.bind(1, ctx.companyId);
-    ListReply reply;
-    while (st.next()) {
-        reply.beginRow();
-        for (int column = 0; column <= 3; ++column)
-            reply.field(st.integer(column));
-        for (int column = 4; column <= 18; ++column)
-            reply.field(st.text(column));
-        reply.amount(st.integer(19));
-        reply.field(st.integer(20));
-        reply.field(st.integer(21));
-        reply.amount(st.integer(22));
-        reply.amount(st.integer(23));
-    }
-    return reply.take();
+    return std::make_unique<RowStream>(std::move(st), cariCardRow);
 }
 
 QByteArray lastCariCode(CallContext& ctx) {
@@ -302,7 +304,7 @@ template <const CashKind& K> QByteArray setCashColour(CallContext& ctx) {
 } // namespace
 
 void AddCardOperations(OperationTable& table) {
-    table.push_back({"velor.get_carikart", Access::Company, listCariCards});
+    table.push_back({"velor.get_carikart", Access::Company, nullptr, listCariCards});
     table.push_back({"velor.get_carikart_kod", Access::Company, lastCariCode});
     table.push_back({"velor.add_set_carikart", Access::CompanyWrite, saveCariCard});
     table.push_back({"velor.set_carikart_renk", Access::CompanyWrite, setCariColour});

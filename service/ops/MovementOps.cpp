@@ -129,45 +129,35 @@ void commonFields(ListReply& reply, const Statement& st) {
 }
 
 // Rows of one account: … 9 MIKTAR, 10 BFIYAT, 11 RENK, 12 unused, 13 BORC, 14 ALACAK.
-QByteArray cariRows(Statement& st) {
-    ListReply reply;
-    while (st.next()) {
-        reply.beginRow();
-        commonFields(reply, st);
-        reply.amount(st.integer(9));
-        reply.amount(st.integer(10));
-        rawField(reply, st, 11);
-        reply.empty();
-        reply.amount(st.integer(12));
-        reply.amount(st.integer(13));
-    }
-    return reply.take();
+void cariRow(ListReply& reply, const Statement& st) {
+    commonFields(reply, st);
+    reply.amount(st.integer(9));
+    reply.amount(st.integer(10));
+    rawField(reply, st, 11);
+    reply.empty();
+    reply.amount(st.integer(12));
+    reply.amount(st.integer(13));
 }
 
 // Rows of a cash box or bank account: … 9 RENK, 10 unused, 11 GIDER, 12 GELIR.
-QByteArray cashRows(Statement& st) {
-    ListReply reply;
-    while (st.next()) {
-        reply.beginRow();
-        commonFields(reply, st);
-        rawField(reply, st, 11);
-        reply.empty();
-        reply.amount(st.integer(12));
-        reply.amount(st.integer(13));
-    }
-    return reply.take();
+void cashRow(ListReply& reply, const Statement& st) {
+    commonFields(reply, st);
+    rawField(reply, st, 11);
+    reply.empty();
+    reply.amount(st.integer(12));
+    reply.amount(st.integer(13));
 }
 
 #define VELOR_MOVEMENT_COLUMNS                                                                     \
     "SELECT id, IFNULL(cid, 0), IFNULL(kid, 0), IFNULL(bid, 0), tarih, kod, okod, tur, "           \
     "aciklama, miktar, bfiyat, renk, borc, alacak FROM movement "
 
-QByteArray listCariMovements(CallContext& ctx) {
+std::unique_ptr<RowStream> listCariMovements(CallContext& ctx) {
     const std::int64_t cid = ctx.params.id("cid");
     RequireOwned(ctx, Owned::CariCard, cid);
     Statement st = ctx.db.prepare(VELOR_MOVEMENT_COLUMNS "WHERE cid = ? ORDER BY tarih, id");
     st.bind(1, cid);
-    return cariRows(st);
+    return std::make_unique<RowStream>(std::move(st), cariRow);
 }
 
 // The cash box and bank account lists differ in the card's parameter, kind and column.
@@ -193,22 +183,23 @@ constexpr CashCard BankaCard{"bid", Owned::BankaCard, VELOR_RECENT_MOVEMENTS("bi
 
 #undef VELOR_RECENT_MOVEMENTS
 
-template <const CashCard& card> QByteArray listCashMovements(CallContext& ctx) {
+template <const CashCard& card> std::unique_ptr<RowStream> listCashMovements(CallContext& ctx) {
     const std::int64_t id = ctx.params.id(card.key);
     RequireOwned(ctx, card.owned, id);
     Statement st = ctx.db.prepare(card.allSql);
     st.bind(1, id);
-    return cashRows(st);
+    return std::make_unique<RowStream>(std::move(st), cashRow);
 }
 
-template <const CashCard& card> QByteArray listCashMovementsBetween(CallContext& ctx) {
+template <const CashCard& card>
+std::unique_ptr<RowStream> listCashMovementsBetween(CallContext& ctx) {
     const std::int64_t first = ctx.params.integer("ilktarih");
     const std::int64_t last = ctx.params.integer("sontarih");
     const std::int64_t id = ctx.params.id(card.key);
     RequireOwned(ctx, card.owned, id);
     Statement st = ctx.db.prepare(card.betweenSql);
     st.bind(1, id).bind(2, first).bind(3, last);
-    return cashRows(st);
+    return std::make_unique<RowStream>(std::move(st), cashRow);
 }
 
 #undef VELOR_MOVEMENT_COLUMNS
@@ -234,13 +225,14 @@ void AddMovementOperations(OperationTable& table) {
     table.push_back({"velor.get_data_kod", Access::Company, lastMovementCode});
     table.push_back({"velor.add_set_data", Access::CompanyWrite, saveMovement});
     table.push_back({"velor.set_data_renk", Access::CompanyWrite, setMovementColour});
-    table.push_back({"velor.get_cari_data", Access::Company, listCariMovements});
-    table.push_back({"velor.get_kasa_data", Access::Company, listCashMovements<KasaCard>});
+    table.push_back({"velor.get_cari_data", Access::Company, nullptr, listCariMovements});
+    table.push_back({"velor.get_kasa_data", Access::Company, nullptr, listCashMovements<KasaCard>});
     table.push_back(
-        {"velor.get_kasa_data_ara", Access::Company, listCashMovementsBetween<KasaCard>});
-    table.push_back({"velor.get_banka_data", Access::Company, listCashMovements<BankaCard>});
+        {"velor.get_kasa_data_ara", Access::Company, nullptr, listCashMovementsBetween<KasaCard>});
     table.push_back(
-        {"velor.get_banka_data_ara", Access::Company, listCashMovementsBetween<BankaCard>});
+        {"velor.get_banka_data", Access::Company, nullptr, listCashMovements<BankaCard>});
+    table.push_back({"velor.get_banka_data_ara", Access::Company, nullptr,
+                     listCashMovementsBetween<BankaCard>});
 }
 
 } // namespace velor::service

@@ -15,7 +15,10 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 
 using velor::core::CurlRuntime;
 using velor::core::Session;
@@ -37,6 +40,16 @@ std::string gzipped(const std::string& text) {
     return out;
 }
 
+// The pieces of the chunked reply: the second ends inside the "ş" of the third.
+std::string StreamedPiece(int i) {
+    static const std::string whole =
+        "1\x03Çay Evi\x03\x7f" + std::string(70000, 'x') + "\x7fKuru Gıda Şti.";
+    const std::size_t cut1 = 20, cut2 = whole.find("Şti") + 1;
+    return i == 0   ? whole.substr(0, cut1)
+           : i == 1 ? whole.substr(cut1, cut2 - cut1)
+                    : whole.substr(cut2);
+}
+
 class TransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,6 +64,21 @@ protected:
                 // A type the server would not compress on its own, so the bytes are ours.
                 res.set_content(gzipped("unvan=Çay Evi&tutar=12,5"), "application/octet-stream");
             });
+        // A list sent in chunks as it is read; "/broken" stops after its first chunk.
+        for (const char* path : {"/chunks", "/broken"}) {
+            const bool broken = std::string(path) == "/broken";
+            m_server.server().Post(path, [broken](const httplib::Request&, httplib::Response& res) {
+                res.set_chunked_content_provider(
+                    "text/plain; charset=utf-8",
+                    [broken, piece = 0](std::size_t, httplib::DataSink& sink) mutable {
+                        if (piece == 3 || (broken && piece == 1))
+                            return broken ? false : (sink.done(), true);
+                        const std::string text = StreamedPiece(piece++);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        return sink.write(text.data(), text.size());
+                    });
+            });
+        }
         m_server.server().Post("/old", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/final", 307);
         });
@@ -92,13 +120,54 @@ TEST_F(TransportTest, BodyBeforeAndAfterSignInAndUserAgent) {
     EXPECT_EQ(m_server.last().body, "islem=velor.get_kasakart&fid=7&sess_id=c0ffee42");
 }
 
-// Guards against a gzip reply handed over compressed or decoded as Latin-1.
+// Guards against a gzip reply handed over compressed or decoded as Latin-1, and against asking
+// a service on this machine to compress (it costs more than the loopback transfer it saves).
 TEST_F(TransportTest, GzipReplyIsDecodedFromUtf8) {
     useUrl(m_server.url("/gzip"));
     QString reply;
     ASSERT_TRUE(m_session.PostRequest(QStringLiteral("islem=x.y"), reply));
     EXPECT_EQ(reply, QStringLiteral("unvan=Çay Evi&tutar=12,5"));
-    EXPECT_NE(m_server.last().acceptEncoding.find("gzip"), std::string::npos);
+    EXPECT_EQ(m_server.last().acceptEncoding, "identity");
+}
+
+// Guards the streamed reply: every byte in order whatever the chunks, an answer other than 200
+// refused before any byte is handed over, and a transfer broken part way never complete.
+TEST_F(TransportTest, StreamedReplyArrivesWholeOrReportsTheBreak) {
+    const std::string expected = StreamedPiece(0) + StreamedPiece(1) + StreamedPiece(2);
+    QString failure;
+    useUrl(m_server.url("/chunks"));
+    const std::unique_ptr<velor::core::StreamedReply> reply =
+        m_session.OpenRequest(QStringLiteral("islem=velor.get_carikart"), failure);
+    ASSERT_TRUE(reply) << failure.toStdString();
+    QByteArray got, piece;
+    int pieces = 0;
+    while (reply->read(piece)) {
+        got += piece;
+        ++pieces;
+    }
+    EXPECT_EQ(got.toStdString(), expected);
+    EXPECT_GE(pieces, 2); // read while it arrived, not at the end
+    EXPECT_TRUE(reply->complete());
+    EXPECT_FALSE(reply->read(piece));
+
+    useUrl(m_server.url("/fail"));
+    QString posted;
+    EXPECT_FALSE(m_session.PostRequest(QStringLiteral("islem=x.y"), posted));
+    EXPECT_FALSE(m_session.OpenRequest(QStringLiteral("islem=x.y"), failure));
+    EXPECT_EQ(failure, posted);
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("HTTP Hata Kodu: 500"))) << failure.toStdString();
+
+    useUrl(m_server.url("/broken"));
+    const std::unique_ptr<velor::core::StreamedReply> broken =
+        m_session.OpenRequest(QStringLiteral("islem=velor.get_carikart"), failure);
+    ASSERT_TRUE(broken) << failure.toStdString();
+    got.clear();
+    while (broken->read(piece))
+        got += piece;
+    EXPECT_EQ(got.toStdString(), StreamedPiece(0));
+    EXPECT_FALSE(broken->complete());
+    EXPECT_TRUE(broken->failure().startsWith(QStringLiteral("CURL Perform Hatası")))
+        << broken->failure().toStdString();
 }
 
 // Guards against redirects not being followed (or followed without the body).

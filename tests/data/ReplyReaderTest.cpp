@@ -8,14 +8,18 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 using velor::data::AmountValue;
 using velor::data::IdValue;
 using velor::data::ListReader;
 using velor::data::RowFields;
+using velor::data::StreamRowReader;
 using velor::data::StrictInt;
 using velor::data::StrictInt64;
+using velor::data::TransferBroken;
 
 namespace {
 
@@ -92,6 +96,70 @@ TEST(ReplyReaderTest, RowsCountAndCutAsSplitByChar) {
         while (reader.next(row))
             got << row.toString();
         EXPECT_EQ(got, expected);
+    }
+}
+
+// A reply's UTF-8 bytes handed over in pieces of `size` bytes, cut anywhere.
+std::function<bool(QByteArray&)> inPieces(const QByteArray& bytes, qsizetype size) {
+    return [bytes, size, at = qsizetype(0)](QByteArray& piece) mutable {
+        if (at >= bytes.size())
+            return false;
+        piece = bytes.mid(at, size);
+        at += size;
+        return true;
+    };
+}
+
+QStringList readAll(StreamRowReader& reader) {
+    QStringList rows;
+    QStringView row;
+    while (reader.next(row))
+        rows << row.toString();
+    return rows;
+}
+
+// Guards against rows read while the reply arrives differing from the rows of the whole reply:
+// pieces cut inside a character, inside a row, right after a separator, rows spanning pieces.
+TEST(ReplyReaderTest, RowsReadInPiecesAsFromTheWholeReply) {
+    const QString tricky = QString(QChar(0x7F00)) + QChar(0x017F) + QChar(0x7F7F);
+    const QStringList replies{
+        QString(),
+        QStringLiteral("a"),
+        QStringLiteral("a") + Del,
+        QString(Del) + Del + QStringLiteral("b") + Del,
+        QStringLiteral("1") + Etx + QStringLiteral("ŞİRKET ÇĞÜ") + Etx + Del + QStringLiteral("2") +
+            Etx + tricky + Etx + Del + QStringLiteral("3") + Etx + QStringLiteral("ığ") + Etx,
+    };
+    for (const QString& reply : replies) {
+        const QStringList expected = SplitByChar(reply, Del);
+        for (const qsizetype size : {1, 2, 3, 5, 8, 1000}) {
+            SCOPED_TRACE(reply.toStdString() + " in pieces of " + std::to_string(size));
+            StreamRowReader reader(inPieces(reply.toUtf8(), size), [] { return true; });
+            EXPECT_EQ(reader.rowCount(), -1);
+            EXPECT_EQ(readAll(reader), expected);
+        }
+    }
+}
+
+// Guards against a transfer that broke off being read as a shorter list, or its unfinished
+// last row being taken for a whole one.
+TEST(ReplyReaderTest, BrokenTransferStopsAfterTheLastWholeRow) {
+    const QString first = QStringLiteral("1") + Etx + QStringLiteral("Çay") + Etx;
+    const QString second = QStringLiteral("2") + Etx + QStringLiteral("Şeker") + Etx;
+    const QByteArray bytes =
+        (first + Del + second + Del + QStringLiteral("3") + Etx + "Ya").toUtf8();
+    for (const qsizetype size : {1, 4, 100}) {
+        SCOPED_TRACE(size);
+        StreamRowReader reader(inPieces(bytes, size), [] { return false; });
+        QStringList rows;
+        QStringView row;
+        EXPECT_THROW(
+            {
+                while (reader.next(row))
+                    rows << row.toString();
+            },
+            TransferBroken);
+        EXPECT_EQ(rows, (QStringList{first, second}));
     }
 }
 

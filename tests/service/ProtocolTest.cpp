@@ -1,12 +1,15 @@
 #include "ServiceFixture.h"
 
 #include "service/Database.h"
+#include "service/ReplyGzip.h"
 #include "support/Certificate.h"
 #include "support/Wait.h"
 
 #include <httplib.h>
 
 #include <QProcess>
+
+#include <zlib.h>
 
 #include <atomic>
 #include <csignal>
@@ -92,6 +95,97 @@ TEST_F(ProtocolTest, GzipOnlyWhenAccepted) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->get_header_value("Content-Encoding"), "");
     EXPECT_EQ(plain->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+}
+
+// Guards long lists, which are sent while they are read: chunked, every row once and whole
+// across the slices, the same bytes gzipped (slice by slice) or not, and the cards in order.
+TEST_F(ProtocolTest, LongListsArriveWholeInChunks) {
+    const QString count =
+        QStringLiteral("SELECT COUNT(*) FROM cari_card WHERE company_id = %1").arg(m_company);
+    const std::int64_t before = sqlValue(count);
+    // About 400 bytes a row: several slices of the reply.
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "1500) INSERT INTO cari_card (company_id, pbirim, kod, unvan, adres) "
+                       "SELECT %1, 'TL', 'K' || i, 'ŞİRKET ' || i || ' ÇAĞDAŞ GIDA', "
+                       "replace(hex(zeroblob(300)), '00', 'ğ') FROM n")
+            .arg(m_company));
+    const std::int64_t cards = sqlValue(count);
+    ASSERT_EQ(cards, before + 1500);
+
+    httplib::Client client("127.0.0.1", m_server->port());
+    const std::string body = "islem=velor.get_carikart&sess_id=" + m_sid.toStdString();
+    auto plain = client.Post("/api", body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->get_header_value("Transfer-Encoding"), "chunked");
+    EXPECT_EQ(plain->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+    EXPECT_GT(plain->body.size(), 3u * 64u * 1024u);
+    auto zipped = client.Post("/api", {{"Accept-Encoding", "gzip"}}, body,
+                              "application/x-www-form-urlencoded");
+    ASSERT_TRUE(zipped); // decompressed by the client
+    EXPECT_EQ(zipped->body, plain->body);
+
+    const QList<QStringList> rows = Rows({plain->status, QByteArray::fromStdString(plain->body)});
+    ASSERT_EQ(rows.size(), cards);
+    qint64 lastId = 0;
+    for (const QStringList& row : rows) {
+        ASSERT_EQ(row.size(), 24);
+        EXPECT_GT(row[0].toLongLong(), lastId);
+        lastId = row[0].toLongLong();
+    }
+    EXPECT_EQ(rows.back()[7], QStringLiteral("ŞİRKET 1500 ÇAĞDAŞ GIDA"));
+    EXPECT_EQ(rows.back()[12], QString(300, QChar(u'ğ')));
+}
+
+// Guards the reading of Accept-Encoding: gzip only when named and not refused by weight.
+TEST(ReplyGzip, AcceptsGzipOnlyWhenNamed) {
+    const struct {
+        const char* header;
+        bool gzip;
+    } cases[] = {
+        {"", false},
+        {"gzip", true},
+        {"deflate, gzip;q=1.0, br", true},
+        {" GZIP ", true},
+        {"x-gzip", true},
+        {"gzip;q=0", false},
+        {"gzip; q=0.000", false},
+        {"gzip;q=0.5", true},
+        {"identity", false},
+        {"gzipped", false},
+        {"br, deflate", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AcceptsGzip(c.header), c.gzip) << c.header;
+}
+
+// Guards the service's own gzip: slices written one by one make one member that zlib reads
+// back to the same bytes as a whole-text Gzip of it.
+TEST(ReplyGzip, SlicesMakeOneMember) {
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "Satır " + QByteArray::number(i) + " açıklaması\x7f";
+    GzipWriter writer;
+    QByteArray zipped;
+    for (qsizetype at = 0; at < text.size(); at += 7000)
+        zipped += writer.write(text.mid(at, 7000), at + 7000 >= text.size());
+    const QByteArray whole = Gzip(text);
+    for (const QByteArray& member : {zipped, whole}) {
+        ASSERT_GE(member.size(), 18);
+        EXPECT_EQ(uchar(member[0]), 0x1f);
+        EXPECT_EQ(uchar(member[1]), 0x8b);
+        z_stream z{};
+        ASSERT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+        QByteArray out(text.size() + 16, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.constData()));
+        z.avail_in = uInt(member.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+        out.resize(qsizetype(z.total_out));
+        inflateEnd(&z);
+        EXPECT_EQ(out, text);
+    }
+    EXPECT_LT(zipped.size(), text.size() / 4);
 }
 
 // Guards HTTPS: with a certificate the service speaks TLS and a verifying client signs in.

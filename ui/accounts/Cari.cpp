@@ -309,6 +309,8 @@ void Tfrm_Cari::FilterCards() {
     auto& t = DM->T_CariKart;
     const bool startsWith = m_settings.FTSArama != 0;
     QString condition;
+    bool narrows = false;
+    std::optional<acc::CardQuickSearch> quick;
     if (!m_cards->isDetailed()) {
         acc::CardQuickSearch s;
         s.text = CK_Edit1->text();
@@ -319,12 +321,21 @@ void Tfrm_Cari::FilterCards() {
         s.hidePassive = m_settings.PasifHesap == 1;
         s.startsWith = startsWith;
         condition = acc::QuickCardFilter(s);
+        // Only over the filter this search made itself: another may have been set since.
+        narrows = m_lastQuickSearch && acc::NarrowsCardSearch(*m_lastQuickSearch, s) &&
+                  t.isFiltered() && t.filterCaseInsensitive() && t.filter() == m_lastQuickFilter;
+        quick = s;
     } else {
         condition = acc::DetailedCardFilter(SearchCriteria, startsWith);
     }
     t.setFilterCaseInsensitive(true);
-    t.setFilter(condition);
+    if (narrows)
+        t.narrowFilter(condition);
+    else
+        t.setFilter(condition);
     t.setFiltered(true);
+    m_lastQuickSearch = quick;
+    m_lastQuickFilter = condition;
     m_cards->showDetailedCount(t.rowCount());
     UpdateCardCounts();
 }

@@ -91,6 +91,20 @@ QString MovementTypeCondition(int index) {
     return {};
 }
 
+bool NarrowsCardSearch(const CardQuickSearch& before, const CardQuickSearch& now) {
+    if (before.placeholder != now.placeholder || before.field != now.field ||
+        before.categoryId != now.categoryId || before.balance != now.balance ||
+        before.hidePassive != now.hidePassive || before.startsWith != now.startsWith)
+        return false;
+    // A text equal to the placeholder searches nothing, so it finds every card.
+    const QString was = before.text.trimmed();
+    const QString is = now.text.trimmed();
+    if (was.isEmpty() || was == before.placeholder || is == now.placeholder)
+        return false;
+    // Appending to a "contains" or "starts with" pattern, or adding words, only asks more.
+    return is.startsWith(was);
+}
+
 QString QuickCardFilter(const CardQuickSearch& s) {
     QStringList parts;
     const QString trimmed = s.text.trimmed();

@@ -73,6 +73,9 @@ struct CardQuickSearch {
 };
 
 QString QuickCardFilter(const CardQuickSearch& search);
+// True when every card the `now` search finds, the `before` search finds too: the same field,
+// boxes and mode, and a text that only grew at its end.
+bool NarrowsCardSearch(const CardQuickSearch& before, const CardQuickSearch& now);
 QString DetailedCardFilter(const SearchSlots& slots, bool startsWith);
 
 struct MovementQuickSearch {

@@ -117,6 +117,61 @@ TEST_F(CardTable, QuickTitleSearch) {
     EXPECT_TRUE(ids(acc::QuickCardFilter(s)).empty());
 }
 
+// Guards the narrowing of a quick search while it is typed: each keystroke that only adds text
+// finds exactly what a fresh filter finds, a card posted between keystrokes included, and
+// anything else (deleting, another field or box, the placeholder) is not taken for narrowing.
+TEST_F(CardTable, TypedSearchNarrowsToWhatAFreshFilterFinds) {
+    for (const bool startsWith : {false, true}) {
+        SCOPED_TRACE(startsWith);
+        acc::CardQuickSearch last;
+        last.placeholder = QStringLiteral("Unvan ile Hızlı Ara");
+        last.startsWith = startsWith;
+        QString lastFilter;
+        const QString typed = QStringLiteral("kuru gıda");
+        for (qsizetype n = 1; n <= typed.size(); ++n) {
+            acc::CardQuickSearch now = last;
+            now.text = typed.left(n);
+            const QString filter = acc::QuickCardFilter(now);
+            if (n > 1 && acc::NarrowsCardSearch(last, now)) {
+                m_t.setFilter(lastFilter);
+                m_t.setFiltered(true);
+                if (n == 4) // a card saved while the search is shown
+                    add(8 + int(startsWith), 1, "KURU GIDA YENİ", "", 10);
+                m_t.narrowFilter(filter);
+                std::vector<int> narrowed;
+                for (auto rec : m_t.rows())
+                    narrowed.push_back(m_t.integer(rec, 0));
+                std::sort(narrowed.begin(), narrowed.end());
+                EXPECT_EQ(narrowed, ids(filter)) << now.text.toStdString();
+            }
+            last = now;
+            lastFilter = filter;
+        }
+    }
+
+    acc::CardQuickSearch before;
+    before.placeholder = QStringLiteral("Unvan ile Hızlı Ara");
+    before.text = QStringLiteral("kur");
+    const auto narrows = [&](auto change) {
+        acc::CardQuickSearch now = before;
+        now.text = QStringLiteral("kuru");
+        change(now);
+        return acc::NarrowsCardSearch(before, now);
+    };
+    EXPECT_TRUE(narrows([](acc::CardQuickSearch&) {}));
+    EXPECT_TRUE(narrows([](acc::CardQuickSearch& s) { s.text = QStringLiteral(" kur g"); }));
+    EXPECT_FALSE(narrows([](acc::CardQuickSearch& s) { s.text = QStringLiteral("ku"); }));
+    EXPECT_FALSE(narrows([](acc::CardQuickSearch& s) { s.text = QStringLiteral("akur"); }));
+    EXPECT_FALSE(narrows([](acc::CardQuickSearch& s) { s.field = 0; }));
+    EXPECT_FALSE(narrows([](acc::CardQuickSearch& s) { s.balance = 1; }));
+    EXPECT_FALSE(narrows([](acc::CardQuickSearch& s) { s.categoryId = 7; }));
+    EXPECT_FALSE(narrows([](acc::CardQuickSearch& s) { s.hidePassive = true; }));
+    EXPECT_FALSE(narrows([](acc::CardQuickSearch& s) { s.startsWith = true; }));
+    EXPECT_FALSE(narrows([&](acc::CardQuickSearch& s) { s.text = before.placeholder; }));
+    before.text = QString();
+    EXPECT_FALSE(narrows([](acc::CardQuickSearch&) {}));
+}
+
 // Guards against the combo boxes and the passive setting adding the wrong condition.
 TEST_F(CardTable, QuickCombosAndPassive) {
     acc::CardQuickSearch s;
