@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "ui/accounts/Cari.h"
 #include "ui/accounts/VAktar.h"
+#include "ui/company/CompanyWindows.h"
 #include "ui/shell/Faults.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     if (mainWindow.startupFailed())
         return 1;
     RegisterVAktarWindow(&mainWindow);
+    RegisterCompanyWindows(&mainWindow);
     dataModule = std::make_unique<TDM>();
     mainWindow.show();
     return QApplication::exec();

@@ -1,0 +1,12 @@
+#include "ui/company/CompanyWindows.h"
+
+#include "ui/company/Devir.h"
+#include "ui/company/Firma.h"
+#include "ui/company/FirmaBilgi.h"
+#include "ui/shell/Main.h"
+
+void RegisterCompanyWindows(Tfrm_Main* main) {
+    main->SetWindowOpener(ShellWindow::FirmaYonetimi, [main] { OpenFirma(main, 0); });
+    main->SetWindowOpener(ShellWindow::FirmaBilgi, [main] { OpenFirmaBilgi(main); });
+    main->SetWindowOpener(ShellWindow::YilSonuDevir, [main] { OpenDevir(main); });
+}
