@@ -306,6 +306,7 @@ int Tfrm_Firma::Open(int companyId) {
         Button7->setText(QStringLiteral("Geri"));
         Button7->setHint(QStringLiteral("Geri ( Ctrl+G )"));
     }
+    focusPage();
     return exec();
 }
 
@@ -313,6 +314,10 @@ void Tfrm_Firma::showEvent(QShowEvent* event) {
     // A window shown again is kept again, whatever its last closing asked.
     setAttribute(Qt::WA_DeleteOnClose, false);
     EntryWindowBase::showEvent(event);
+    focusPage();
+}
+
+void Tfrm_Firma::focusPage() {
     if (page() == ListPage)
         DBGrid1->setFocus();
     else

@@ -101,6 +101,7 @@ private:
     QWidget* buildLogoPage();
     QList<QLineEdit*> edits() const;
     void showPage(Page page);
+    void focusPage();
     void backToList();
     // Management mode goes back to the list; single-company mode ends with `result`.
     void finish(int result);
