@@ -10,7 +10,6 @@
 #include "ui/company/CompanyRecords.h"
 #include "ui/shell/Main.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -231,8 +230,8 @@ bool Tfrm_Devir::windowKey(QKeyEvent* event) {
     case PasswordPage:
         if (key == Qt::Key_Escape)
             reject();
-        else if (isCtrl(event, Qt::Key_L) || ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-                                              QApplication::focusWidget() == Edit1))
+        else if (isCtrl(event, Qt::Key_L) ||
+                 ((key == Qt::Key_Return || key == Qt::Key_Enter) && focusWidget() == Edit1))
             IleriClick();
         else
             return false;

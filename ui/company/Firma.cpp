@@ -12,7 +12,6 @@
 #include "ui/shell/Faults.h"
 #include "ui/shell/Main.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -358,12 +357,11 @@ bool Tfrm_Firma::windowKey(QKeyEvent* event) {
             SilClick();
         else if (isCtrl(event, Qt::Key_A))
             FirmaHesabiniAcClick();
-        else if (QApplication::focusWidget() == DBGrid1 &&
-                 (key == Qt::Key_Return || key == Qt::Key_Enter))
+        else if (focusWidget() == DBGrid1 && (key == Qt::Key_Return || key == Qt::Key_Enter))
             FirmaHesabiniAcClick();
         else
             // The grid never deletes a row by itself.
-            return QApplication::focusWidget() == DBGrid1 && isCtrl(event, Qt::Key_Delete);
+            return focusWidget() == DBGrid1 && isCtrl(event, Qt::Key_Delete);
         return true;
     case EditorPage:
         if (isCtrl(event, Qt::Key_O))
