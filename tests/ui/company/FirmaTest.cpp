@@ -5,6 +5,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "support/Wait.h"
 #include "ui/company/Firma.h"
+#include "ui/company/FirmaBilgi.h"
 #include "ui/shell/TitleBar.h"
 
 #include <QCheckBox>
@@ -349,6 +350,166 @@ TEST_F(FirmaTest, OpeningFromTheListSwitchesOnlyToAnotherCompany) {
     ASSERT_TRUE(WaitUntil([&] { return m_main->CompanyID == second; }))
         << "the chosen company did not open";
     EXPECT_EQ(m_main->CompanyTitle, QStringLiteral("İKİNCİ FİRMA"));
+}
+
+// Guards against a logo drawn at the wrong place, not reaching the service byte for byte, or
+// a removed logo left in the store; a logo page left unchanged sends nothing.
+TEST_F(FirmaTest, ChosenLogoIsScaledSavedAndRemoved) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    QImage wide(400, 70, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(path));
+
+    ModalAnswerer answerer(ModalAnswerer::Scope::MessageBoxes);
+    QByteArray saved;
+    openFirma(
+        0,
+        [&](Tfrm_Firma& w) {
+            w.setChooseFile([path](QWidget*) { return path; });
+            edit(w, m_demoId);
+            QTest::keyClick(w.Edit1, Qt::Key_L, Qt::ControlModifier);
+            ASSERT_EQ(w.page(), Tfrm_Firma::LogoPage);
+            EXPECT_TRUE(w.Image1->pixmap().isNull());
+            const QDateTime before = DM->LastRequestTime;
+            w.LogoOnaylaClick(); // nothing changed
+            EXPECT_EQ(w.page(), Tfrm_Firma::ListPage);
+            EXPECT_EQ(DM->LastRequestTime, before);
+
+            w.DegistirClick();
+            w.LogoClick();
+            w.GozatClick();
+            ASSERT_TRUE(w.pendingLogo().has_value());
+            saved = *w.pendingLogo();
+            EXPECT_EQ(w.Image1->pixmap().size(), QSize(200, 70));
+            const QImage shown = QImage::fromData(saved, "JPEG");
+            ASSERT_EQ(shown.size(), QSize(200, 70));
+            EXPECT_GT(shown.pixelColor(100, 8).green(), 230);  // white above
+            EXPECT_LT(shown.pixelColor(100, 34).green(), 25);  // red inside
+            EXPECT_GT(shown.pixelColor(100, 62).green(), 230); // white below
+            w.LogoOnaylaClick();
+            EXPECT_EQ(w.page(), Tfrm_Firma::ListPage);
+        },
+        answerer);
+    ASSERT_FALSE(saved.isEmpty());
+    QString reply;
+    ASSERT_TRUE(DM->PostRequest(
+        QStringLiteral("islem=firma.get_firma_logo&fid=") + QString::number(m_demoId), reply));
+    EXPECT_EQ(Base64Decode(reply.toLatin1()), saved);
+    EXPECT_EQ(DM->T_Firma.blob(recordOf(m_demoId), F::LOGO), saved);
+
+    openFirma(
+        0,
+        [&](Tfrm_Firma& w) {
+            edit(w, m_demoId);
+            w.LogoClick();
+            EXPECT_FALSE(w.Image1->pixmap().isNull());
+            w.LogoSilClick();
+            EXPECT_TRUE(w.Image1->pixmap().isNull());
+            EXPECT_FALSE(w.pendingLogo().has_value());
+            w.LogoOnaylaClick();
+        },
+        answerer);
+    ASSERT_TRUE(DM->PostRequest(
+        QStringLiteral("islem=firma.get_firma_logo&fid=") + QString::number(m_demoId), reply));
+    EXPECT_TRUE(reply.trimmed().isEmpty());
+    EXPECT_TRUE(DM->T_Firma.blob(recordOf(m_demoId), F::LOGO).isEmpty());
+    EXPECT_EQ(answerer.unexpected, 0);
+}
+
+// A stand-in for the delete window: deletes the current company the way it does (the service
+// first, then the row) and counts its openings.
+struct DeleteStandIn {
+    int opened = 0;
+    bool operator()(QWidget*) {
+        ++opened;
+        QString reply;
+        const int id = DM->T_Firma.integer(DM->T_Firma.currentRecord(), F::ID);
+        if (!DM->PostRequest(QStringLiteral("islem=firma.del_firma&fid=") + QString::number(id),
+                             reply) ||
+            reply.trimmed() != u"OK")
+            return false;
+        DM->T_Firma.deleteRecord();
+        return true;
+    }
+};
+
+// Guards against deleting a carried-over period or a main company account, and against the
+// predecessor staying read-only after its successor has gone.
+TEST_F(FirmaTest, DeletingTheNewestPeriodReopensItsPredecessorAtOnce) {
+    const std::int64_t next = addCompany(QStringLiteral("DEMO TİCARET LTD. ŞTİ."), 2027);
+    sql("UPDATE company SET devir = ?1 WHERE id = ?2", next, m_demoId);
+    ASSERT_TRUE(DM->LoadCompanies());
+    ASSERT_TRUE(m_main->OpenCompany(int(m_demoId)));
+    ASSERT_NE(m_main->CompanyCarriedOver, 0);
+    auto standIn = std::make_shared<DeleteStandIn>();
+
+    ModalAnswerer answerer(ModalAnswerer::Scope::MessageBoxes);
+    answerer.then(Tfrm_Msg::Tamam);
+    answerer.then(Tfrm_Msg::Tamam);
+    openFirma(
+        0,
+        [&](Tfrm_Firma& w) {
+            w.setDeleteWindow([standIn](QWidget* owner) { return (*standIn)(owner); });
+            ASSERT_TRUE(w.Button3->isEnabled());
+            ASSERT_TRUE(current(m_demoId)); // carried over
+            QTest::keyClick(w.DBGrid1, Qt::Key_S, Qt::ControlModifier);
+            const std::int64_t main = addCompany(QStringLiteral("TEK FİRMA"), 2026);
+            ASSERT_TRUE(DM->LoadCompanies());
+            ASSERT_TRUE(current(main)); // a main company account
+            w.SilClick();
+            EXPECT_EQ(standIn->opened, 0);
+
+            ASSERT_TRUE(current(next));
+            w.SilClick();
+            EXPECT_EQ(standIn->opened, 1);
+            EXPECT_EQ(recordOf(next), velor::table::NoRecord);
+            EXPECT_EQ(DM->T_Firma.integer(recordOf(m_demoId), F::DEVIR), 0);
+            EXPECT_EQ(m_main->CompanyCarriedOver, 0);
+            // The predecessor is the opened company: opening it only closes the window.
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_FALSE(w.TimerFirmaSec.isActive());
+        },
+        answerer);
+    EXPECT_EQ(answerer.texts(),
+              (QStringList{QStringLiteral("Seçili firma hesabı, daha önce devredilmiştir. "
+                                          "Devredilen firma hesapları SİLİNEMEZ"),
+                           QStringLiteral("Seçili firma hesabı, ana firma hesabı olduğu için "
+                                          "SİLİNEMEZ")}));
+    EXPECT_EQ(answerer.titles(),
+              (QStringList{QStringLiteral("Dikkat !"), QStringLiteral("Dikkat !")}));
+    EXPECT_EQ(stored(m_demoId, "devir"), QString());
+    EXPECT_TRUE(companyMenu().contains(QStringLiteral("2026 - ") + DemoTitle));
+    EXPECT_FALSE(m_main->RefuseCarriedOver(m_main.get()));
+}
+
+// Guards against the information window showing stale details after "Değiştir" saved them, and
+// against the company label not opening it.
+TEST_F(FirmaTest, InformationWindowShowsTheOpenedCompanyAndRefreshesAfterAChange) {
+    ModalAnswerer answerer(ModalAnswerer::Scope::MessageBoxes);
+    bool changed = false;
+    EXPECT_TRUE(Drive<Tfrm_FirmaBilgi>(
+        [&] { QTest::mouseClick(m_main->TitleBar->CompanyLabel, Qt::LeftButton); },
+        [&](Tfrm_FirmaBilgi& w) {
+            EXPECT_EQ(w.caption(), QStringLiteral("Firma Bilgileri"));
+            EXPECT_EQ(w.EmailLabel->text(), velor::shell::test::DemoEmail);
+            EXPECT_EQ(w.DonemLabel->text(), QStringLiteral("2026"));
+            EXPECT_EQ(w.PBirimLabel->text(), QStringLiteral("TL"));
+            EXPECT_EQ(w.UnvanLabel->text(), DemoTitle);
+            changed = Drive<Tfrm_Firma>(
+                [&] { QTest::keyClick(w.Button2, Qt::Key_D, Qt::ControlModifier); },
+                [](Tfrm_Firma& f) {
+                    EXPECT_EQ(f.page(), Tfrm_Firma::EditorPage);
+                    f.Edit2->setText(QStringLiteral("Mehmet Öztürk"));
+                    f.ComboBox1->setCurrentIndex(3);
+                    f.OnaylaClick();
+                });
+            EXPECT_EQ(w.YetkiliLabel->text(), QStringLiteral("Mehmet Öztürk"));
+            EXPECT_EQ(w.DonemLabel->text(), QStringLiteral("2027"));
+        }));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(answerer.unexpected, 0);
 }
 
 } // namespace
