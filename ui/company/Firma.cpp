@@ -60,7 +60,7 @@ Tfrm_Firma::Tfrm_Firma(QWidget* owner)
     setObjectName(QStringLiteral("frm_Firma"));
     setModal(true);
     auto* layout = new QVBoxLayout(inputPanel());
-    layout->setContentsMargins(16, 8, 16, 14);
+    layout->setContentsMargins(10, 8, 10, 14);
     Pages = new QStackedWidget(inputPanel());
     Pages->setObjectName(QStringLiteral("Pages"));
     Pages->addWidget(buildListPage());
