@@ -8,6 +8,7 @@
 #include "platform/widgets/Msg.h"
 #include "platform/widgets/WindowUtils.h"
 #include "ui/company/CompanyRecords.h"
+#include "ui/company/PageParts.h"
 #include "ui/shell/Main.h"
 
 #include <QComboBox>
@@ -27,25 +28,6 @@ using velor::widgets::Button;
 namespace {
 
 const QString Placeholder = QStringLiteral("Firma Seçiniz...");
-
-QLabel* wrappedText(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    QLabel* label = wrappedText(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    label->setFont(font);
-    return label;
-}
-
-bool isCtrl(const QKeyEvent* event, int key) {
-    return event->key() == key && event->modifiers() == Qt::ControlModifier;
-}
 
 } // namespace
 
@@ -70,31 +52,24 @@ Tfrm_Devir::Tfrm_Devir(QWidget* owner)
     Pages->addWidget(buildChoicePage());
     Pages->addWidget(buildResultPage());
     layout->addWidget(Pages);
-
-    TimerFirmaSec.setSingleShot(true);
-    TimerFirmaSec.setInterval(2);
-    // The new period opens once the modal loop has ended, never inside it.
-    connect(&TimerFirmaSec, &QTimer::timeout, this, [this] {
-        TimerFirmaSec.stop();
-        if (frm_Main && m_newCompanyId > 0)
-            frm_Main->OpenCompany(m_newCompanyId);
-    });
 }
 
 QWidget* Tfrm_Devir::buildPasswordPage() {
     auto* page = new QWidget(Pages);
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(12);
-    layout->addWidget(heading(QStringLiteral("Hesaplarınızı yeni yıla devredin..."), page));
-    layout->addWidget(wrappedText(QStringLiteral("Buradan firma hesaplarınızı bir sonraki dönem "
-                                                 "yılına kolaylıkla devredebilirsiniz."),
-                                  page));
-    layout->addWidget(wrappedText(
+    layout->addWidget(
+        velor::company::Heading(QStringLiteral("Hesaplarınızı yeni yıla devredin..."), page));
+    layout->addWidget(
+        velor::company::WrappedText(QStringLiteral("Buradan firma hesaplarınızı bir sonraki dönem "
+                                                   "yılına kolaylıkla devredebilirsiniz."),
+                                    page));
+    layout->addWidget(velor::company::WrappedText(
         QStringLiteral("Bu aşamada devredilecek firmanın bir kopyası oluşturulmakta ve "
                        "içerisinde bulunan tüm hesaplar ve son bakiyeleri yeni oluşturulan firma "
                        "üzerine devir olarak aktarılmaktadır."),
         page));
-    layout->addWidget(wrappedText(
+    layout->addWidget(velor::company::WrappedText(
         QStringLiteral("Not : Devir işlemi, mevcut firmanız üzerinde bulunan hesaplarınıza "
                        "herhangi bir zarar vermemektedir. Ancak bir önceki devredilen firmanız "
                        "üzerinde, Ekleme, Değiştirme veya Silme işlemi yapamazsınız."),
@@ -124,8 +99,8 @@ QWidget* Tfrm_Devir::buildChoicePage() {
     auto* page = new QWidget(Pages);
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(12);
-    layout->addWidget(heading(QStringLiteral("Nasıl mı ?"), page));
-    layout->addWidget(wrappedText(
+    layout->addWidget(velor::company::Heading(QStringLiteral("Nasıl mı ?"), page));
+    layout->addWidget(velor::company::WrappedText(
         QStringLiteral("Devir işlemini başlatmak için aşağıda yer alan firma listesinden "
                        "devretmek istediğiniz firma hesabını ve yeni dönem yılını seçerek "
                        "\"Onayla\" butonuna tıklayın."),
@@ -174,7 +149,8 @@ QWidget* Tfrm_Devir::buildResultPage() {
     picture->setPixmap(velor::widgets::Picture(QStringLiteral("check")).pixmap(96, 96));
     picture->setAlignment(Qt::AlignCenter);
     result->addWidget(picture);
-    QLabel* text = heading(QStringLiteral("Firma devir işlemi başarıyla tamamlandı"), ResultBar);
+    QLabel* text = velor::company::Heading(
+        QStringLiteral("Firma devir işlemi başarıyla tamamlandı"), ResultBar);
     text->setAlignment(Qt::AlignCenter);
     result->addWidget(text);
     result->addStretch(1);
@@ -230,22 +206,22 @@ bool Tfrm_Devir::windowKey(QKeyEvent* event) {
     case PasswordPage:
         if (key == Qt::Key_Escape)
             reject();
-        else if (isCtrl(event, Qt::Key_L) ||
+        else if (velor::company::IsCtrl(event, Qt::Key_L) ||
                  ((key == Qt::Key_Return || key == Qt::Key_Enter) && focusWidget() == Edit1))
             IleriClick();
         else
             return false;
         return true;
     case ChoicePage:
-        if (isCtrl(event, Qt::Key_O))
+        if (velor::company::IsCtrl(event, Qt::Key_O))
             OnaylaClick();
-        else if (isCtrl(event, Qt::Key_G))
+        else if (velor::company::IsCtrl(event, Qt::Key_G))
             GeriClick();
         else
             return key == Qt::Key_Escape;
         return true;
     case ResultPage:
-        if (isCtrl(event, Qt::Key_T) && ResultBar->isVisible())
+        if (velor::company::IsCtrl(event, Qt::Key_T) && ResultBar->isVisible())
             TamamClick();
         else
             return key == Qt::Key_Escape;
@@ -362,6 +338,6 @@ int Tfrm_Devir::requestCarryOver(int companyId) {
 void Tfrm_Devir::TamamClick() {
     if (isBusy() || page() != ResultPage || !ResultBar->isVisible())
         return;
-    TimerFirmaSec.start();
+    TimerFirmaSec.openLater(m_newCompanyId);
     accept();
 }

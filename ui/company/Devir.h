@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/accounts/EntryWindowBase.h"
+#include "ui/company/PageParts.h"
 
 #include <QTimer>
 
@@ -45,7 +46,7 @@ public:
     velor::widgets::Button* Button4 = nullptr; // Geri
     QWidget* ResultBar = nullptr;              // the success picture, text and "Tamam"
     velor::widgets::Button* Button5 = nullptr; // Tamam
-    QTimer TimerFirmaSec;
+    velor::company::CompanySwitchTimer TimerFirmaSec;
 
 protected:
     bool windowKey(QKeyEvent* event) override;

@@ -9,6 +9,7 @@
 #include "platform/widgets/Msg.h"
 #include "ui/company/CompanyRecords.h"
 #include "ui/company/Logo.h"
+#include "ui/company/PageParts.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/Main.h"
 
@@ -35,16 +36,6 @@ namespace {
 const QColor PassiveText(0x80, 0x80, 0x80);
 const QColor CarriedOverText(0x00, 0x5A, 0xE6);
 
-QLabel* wrappedText(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-bool isCtrl(const QKeyEvent* event, int key) {
-    return event->key() == key && event->modifiers() == Qt::ControlModifier;
-}
-
 } // namespace
 
 int OpenFirma(QWidget* owner, int companyId) {
@@ -68,14 +59,6 @@ Tfrm_Firma::Tfrm_Firma(QWidget* owner)
     Pages->addWidget(buildLogoPage());
     layout->addWidget(Pages);
 
-    TimerFirmaSec.setSingleShot(true);
-    TimerFirmaSec.setInterval(2);
-    // The company switch runs once the modal loop has ended, never inside it.
-    connect(&TimerFirmaSec, &QTimer::timeout, this, [this] {
-        TimerFirmaSec.stop();
-        if (frm_Main && m_companyToOpen > 0)
-            frm_Main->OpenCompany(m_companyToOpen);
-    });
     m_chooseFile = [](QWidget* parent) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Logo Seç"), QString(),
                                             QStringLiteral("Resimler (*.bmp *.jpg *.jpeg *.png)"));
@@ -219,13 +202,9 @@ QWidget* Tfrm_Firma::buildLogoPage() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 8, 24, 0);
     layout->setSpacing(12);
-    auto* heading = new QLabel(QStringLiteral("Firma logonuzu düzenleyin"), page);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    heading->setFont(font);
-    layout->addWidget(heading);
-    layout->addWidget(wrappedText(
+    layout->addWidget(
+        velor::company::Heading(QStringLiteral("Firma logonuzu düzenleyin"), page, 1.4));
+    layout->addWidget(velor::company::WrappedText(
         QStringLiteral("Bu pencere üzerinden raporlarınıza firma logonuzu ekleyebilirsiniz. Logo "
                        "eklemek için aşağıda yer alan \"Gözat\" butonuna tıklayın ve ardından "
                        "200×70 piksel boyutlarında bir resim seçin."),
@@ -251,7 +230,7 @@ QWidget* Tfrm_Firma::buildLogoPage() {
     pictureRow->addStretch(1);
     layout->addLayout(pictureRow);
     layout->addStretch(1);
-    layout->addWidget(wrappedText(
+    layout->addWidget(velor::company::WrappedText(
         QStringLiteral("Not : Büyük veya küçük boyutlu resimler otomatik olarak "
                        "ölçeklendirilebilir, ancak ideal boyut 200×70 pikseldir. Desteklenen "
                        "dosya türleri: JPG, PNG, BMP"),
@@ -289,7 +268,6 @@ void Tfrm_Firma::showPage(Page page) {
 
 int Tfrm_Firma::Open(int companyId) {
     m_openedFor = companyId;
-    m_companyToOpen = 0;
     setBusy(false);
     if (!managementMode()) {
         setCaption(QStringLiteral("Firma Bilgileri"));
@@ -351,24 +329,24 @@ bool Tfrm_Firma::windowKey(QKeyEvent* event) {
     }
     switch (page()) {
     case ListPage:
-        if (isCtrl(event, Qt::Key_D))
+        if (velor::company::IsCtrl(event, Qt::Key_D))
             DegistirClick();
-        else if (isCtrl(event, Qt::Key_S))
+        else if (velor::company::IsCtrl(event, Qt::Key_S))
             SilClick();
-        else if (isCtrl(event, Qt::Key_A))
+        else if (velor::company::IsCtrl(event, Qt::Key_A))
             FirmaHesabiniAcClick();
         else if (focusWidget() == DBGrid1 && (key == Qt::Key_Return || key == Qt::Key_Enter))
             FirmaHesabiniAcClick();
         else
             // The grid never deletes a row by itself.
-            return focusWidget() == DBGrid1 && isCtrl(event, Qt::Key_Delete);
+            return focusWidget() == DBGrid1 && velor::company::IsCtrl(event, Qt::Key_Delete);
         return true;
     case EditorPage:
-        if (isCtrl(event, Qt::Key_O))
+        if (velor::company::IsCtrl(event, Qt::Key_O))
             OnaylaClick();
-        else if (isCtrl(event, Qt::Key_L))
+        else if (velor::company::IsCtrl(event, Qt::Key_L))
             LogoClick();
-        else if (isCtrl(event, Qt::Key_G))
+        else if (velor::company::IsCtrl(event, Qt::Key_G))
             Button7Click();
         else
             return EntryWindowBase::windowKey(event);
@@ -446,8 +424,7 @@ void Tfrm_Firma::FirmaHesabiniAcClick() {
     if (companyId <= 0)
         return;
     if (!frm_Main || companyId != frm_Main->CompanyID) {
-        m_companyToOpen = companyId;
-        TimerFirmaSec.start();
+        TimerFirmaSec.openLater(companyId);
     }
     reject();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/accounts/EntryWindowBase.h"
+#include "ui/company/PageParts.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -88,7 +89,7 @@ public:
     velor::widgets::Button* bsSkinSpeedButton1 = nullptr; // Sil
     velor::widgets::Button* Button9 = nullptr;            // Geri
     velor::widgets::Button* Button8 = nullptr;            // Onayla
-    QTimer TimerFirmaSec;
+    velor::company::CompanySwitchTimer TimerFirmaSec;
 
 protected:
     bool windowKey(QKeyEvent* event) override;
@@ -112,7 +113,6 @@ private:
 
     int m_openedFor = 0;
     int m_rememberedStatus = 0;
-    int m_companyToOpen = 0;
     std::optional<QByteArray> m_pendingLogo;
     bool m_logoChanged = false;
     std::function<QString(QWidget*)> m_chooseFile;
