@@ -1,5 +1,7 @@
 #include "CompanyFixture.h"
 
+#include "core/CaptureServer.h"
+
 #include "platform/widgets/Buttons.h"
 #include "support/Wait.h"
 #include "ui/company/Devir.h"
@@ -232,6 +234,37 @@ TEST_F(DevirTest, FailedRequestReturnsToTheChoicePage) {
     EXPECT_EQ(DM->T_Firma.integer(recordOf(m_demoId), F::DEVIR), 0);
     EXPECT_EQ(companyMenu(), QStringList{QStringLiteral("2026 - ") + DemoTitle});
     EXPECT_EQ(m_terminated, -1);
+}
+
+// Guards against request parameters other than the service expects, and against going on with
+// the tables after a reply that is not the new company's number.
+TEST_F(DevirTest, UnreadableReplyEndsTheProgramAfterTheMessage) {
+    velor::test::CaptureServer capture;
+    ASSERT_TRUE(capture.start());
+    capture.setReply("HATA");
+    ModalAnswerer answerer(ModalAnswerer::Scope::MessageBoxes);
+    answerer.then(Tfrm_Msg::Evet);
+    answerer.then(Tfrm_Msg::Tamam);
+    const int rows = DM->T_Firma.recordCount();
+    openDevir([&](Tfrm_Devir& w) {
+        ASSERT_NO_FATAL_FAILURE(pastPassword(w));
+        choose(w, m_demoId);
+        w.ComboBox2->setCurrentIndex(1);
+        w.ComboBox3->setCurrentIndex(0);
+        qputenv("VELOR_SERVICE_URL", capture.url().toUtf8());
+        w.OnaylaClick();
+        qputenv("VELOR_SERVICE_URL", m_server->baseUrl().toUtf8());
+    });
+    EXPECT_EQ(m_terminated, 1);
+    EXPECT_EQ(answerer.titles(), (QStringList{QStringLiteral("Devir Başlatılacak"),
+                                              QStringLiteral("Bağlantı Kurulamadı")}));
+    const auto requests = capture.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string expected = "islem=firma.firma_devir&fid=" + std::to_string(m_demoId) +
+                                 "&ydonem=2028&hatirlatma=0&formdata=1&";
+    EXPECT_EQ(requests[0].body.substr(0, expected.size()), expected);
+    EXPECT_EQ(DM->T_Firma.recordCount(), rows);
+    EXPECT_EQ(DM->T_Firma.integer(recordOf(m_demoId), F::DEVIR), 0);
 }
 
 } // namespace
