@@ -5,7 +5,10 @@
 #include "data/DataModule.h"
 #include "ui/accounts/Cari.h"
 #include "ui/accounts/VAktar.h"
+#include "ui/cashbank/Banka.h"
+#include "ui/cashbank/Kasa.h"
 #include "ui/company/CompanyWindows.h"
+#include "ui/records/Kategori.h"
 #include "ui/shell/Faults.h"
 
 #include <memory>
@@ -23,6 +26,8 @@ int main(int argc, char* argv[]) {
     service.startUnlessConfigured();
 
     RegisterCariScreen();
+    RegisterKasaScreen();
+    RegisterBankaScreen();
     // Made after the main window but gone after it: every window shows the module's tables
     // until the very end.
     std::unique_ptr<TDM> dataModule;
@@ -30,6 +35,7 @@ int main(int argc, char* argv[]) {
     if (mainWindow.startupFailed())
         return 1;
     RegisterVAktarWindow(&mainWindow);
+    RegisterKategoriWindow(&mainWindow);
     RegisterCompanyWindows(&mainWindow);
     dataModule = std::make_unique<TDM>();
     mainWindow.show();

@@ -147,10 +147,12 @@ class ReceiptBehaviour final : public ReportScript {
 public:
     void onStart(ScriptContext& ctx) override {
         fillContact(ctx);
-        hideLogoBandWithoutLogo(ctx);
-        showNotesAndBankBlocks(ctx);
         Report& r = ctx.report();
         const bool roll = r.pages().front()->paperWidth() < 100.0;
+        // Only the roll has a band of its own for the logo; the A5 title band is the header.
+        if (roll)
+            hideLogoBandWithoutLogo(ctx);
+        showNotesAndBankBlocks(ctx);
         fillCardBlock(ctx, roll);
         placeOptionalLines(ctx);
         const bool notes = !userText(ctx, "NOTES").isEmpty();

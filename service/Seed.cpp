@@ -134,14 +134,27 @@ void SeedDemoIfEmpty(Database& db) {
         cari[i] = db.lastInsertId();
     }
 
+    // The branch till and the second bank come first, so that the main ones stay at the top of
+    // their lists (newest first) and keep the last codes.
     db.prepare("INSERT INTO kasa_card (company_id, durum, pbirim, kod, kasaadi) "
-               "VALUES (?, 1, 'TL', 'K0001', 'MERKEZ KASA')")
+               "VALUES (?, 1, 'TL', 'K0001', 'ŞUBE KASASI')")
+        .bind(1, company)
+        .run();
+    const std::int64_t branchTill = db.lastInsertId();
+    db.prepare("INSERT INTO banka_card (company_id, durum, pbirim, kod, bankaadi, hesapadi, iban) "
+               "VALUES (?, 1, 'TL', 'B0001', 'VAKIFBANK', 'Şube Hesabı', "
+               "'TR33 0006 1005 1978 6457 8413 26')")
+        .bind(1, company)
+        .run();
+    const std::int64_t secondBank = db.lastInsertId();
+    db.prepare("INSERT INTO kasa_card (company_id, durum, pbirim, kod, kasaadi) "
+               "VALUES (?, 1, 'TL', 'K0002', 'MERKEZ KASA')")
         .bind(1, company)
         .run();
     const std::int64_t kasa = db.lastInsertId();
     db.prepare("INSERT INTO banka_card (company_id, durum, pbirim, kod, bankaadi, hesapadi, iban) "
-               "VALUES (?, 1, 'TL', 'B0001', 'ZİRAAT BANKASI', 'Ticari Hesap', "
-               "'TR12 0001 0012 3456 7890 1234 56')")
+               "VALUES (?, 1, 'TL', 'B0002', 'ZİRAAT BANKASI', 'Ticari Hesap', "
+               "'TR62 0001 0012 3456 7890 1234 56')")
         .bind(1, company)
         .run();
     const std::int64_t banka = db.lastInsertId();
@@ -185,6 +198,45 @@ void SeedDemoIfEmpty(Database& db) {
         (expense ? m.borc : m.alacak) = amount;
         InsertMovement(db, m);
     }
+
+    // A year of the branch till, more than its list's most recent hundred, and the second bank
+    // with every kind. What they book against an account evens out, so the accounts' balances
+    // stay those above.
+    auto book = [&](std::int64_t kid, std::int64_t bid, std::int64_t cid, int daysAgo, char tur,
+                    std::int64_t amount, const char* aciklama) {
+        code = NextCode(code);
+        MovementRecord m;
+        m.companyId = company;
+        m.cid = cid;
+        m.kid = kid;
+        m.bid = bid;
+        m.tarih = at(today.addDays(-daysAgo), 9 + daysAgo % 8, (daysAgo * 7) % 60);
+        m.kod = code;
+        m.tur = QString(QChar(tur));
+        m.aciklama = QString::fromUtf8(aciklama);
+        const QString t = m.tur;
+        (IsCariDebitType(t) || IsKasaExpenseType(t) || IsBankaExpenseType(t) ? m.borc : m.alacak) =
+            amount;
+        InsertMovement(db, m);
+    };
+    const char* incomes[] = {"Peşin satış", "Perakende satış", "Hafta sonu satışları"};
+    const char* expenses[] = {"Kira ödemesi", "Elektrik faturası", "Yakıt gideri", "Yemek gideri",
+                              "Kırtasiye gideri"};
+    for (int i = 0; i < 150; ++i) {
+        const int daysAgo = 364 - i * 361 / 150;
+        if (i % 3 == 2)
+            book(branchTill, 0, 0, daysAgo, 'D', units(120 + (i * 53) % 600), expenses[i % 5]);
+        else
+            book(branchTill, 0, 0, daysAgo, 'C', units(300 + (i * 37) % 900), incomes[i % 3]);
+    }
+    book(branchTill, 0, cari[3], 20, 'T', units(200), "Avans iadesi");
+    book(branchTill, 0, cari[3], 8, 'O', units(200), "Yol avansı");
+    book(0, secondBank, 0, 30, 'C', units(1200), "Faiz geliri");
+    book(0, secondBank, cari[3], 26, 'U', units(300), "Kredi kartı ile tahsilat");
+    book(0, secondBank, cari[3], 22, 'V', units(450), "Gelen havale");
+    book(0, secondBank, 0, 18, 'D', units(75), "Hesap işletim ücreti");
+    book(0, secondBank, cari[3], 14, 'P', units(300), "Kredi kartı ile ödeme");
+    book(0, secondBank, cari[3], 6, 'R', units(450), "Gönderilen havale");
 
     struct Reminder {
         int account;

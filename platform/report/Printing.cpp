@@ -106,9 +106,17 @@ bool PrintReport(const PreparedReport& report, QPrinter& printer, const QString&
 bool PrintReport(const PreparedReport& report, const QString& printerName, const QString& pageRange,
                  int copies, QString* error) {
     QPrinter printer(QPrinter::HighResolution);
-    if (!printerName.trimmed().isEmpty())
-        printer.setPrinterName(printerName.trimmed());
-    if (!printer.isValid()) {
+    const QString name = printerName.trimmed();
+    // Qt falls back to another printer for a name it does not know; a printout must never
+    // come out of a printer the user did not choose.
+    if (!name.isEmpty() && QPrinterInfo::printerInfo(name).isNull()) {
+        if (error)
+            *error = QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName);
+        return false;
+    }
+    if (!name.isEmpty())
+        printer.setPrinterName(name);
+    if (!printer.isValid() || (!name.isEmpty() && printer.printerName() != name)) {
         if (error)
             *error = QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName);
         return false;

@@ -178,12 +178,20 @@ struct CashCard {
     const char* betweenSql;
 };
 
-constexpr CashCard KasaCard{
-    "kid", Owned::KasaCard, VELOR_MOVEMENT_COLUMNS "WHERE kid = ? ORDER BY tarih, id",
-    VELOR_MOVEMENT_COLUMNS "WHERE kid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id"};
-constexpr CashCard BankaCard{
-    "bid", Owned::BankaCard, VELOR_MOVEMENT_COLUMNS "WHERE bid = ? ORDER BY tarih, id",
-    VELOR_MOVEMENT_COLUMNS "WHERE bid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id"};
+// Without a period the list holds the most recent hundred movements (the program shows them as
+// "Son 100 Kayıt" and brings the older ones forward as one carry-over row), in date order.
+#define VELOR_RECENT_MOVEMENTS(key)                                                                \
+    "SELECT * FROM (" VELOR_MOVEMENT_COLUMNS "WHERE " key " = ? ORDER BY tarih DESC, id DESC "     \
+    "LIMIT 100) ORDER BY tarih, id"
+
+constexpr CashCard KasaCard{"kid", Owned::KasaCard, VELOR_RECENT_MOVEMENTS("kid"),
+                            VELOR_MOVEMENT_COLUMNS
+                            "WHERE kid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id"};
+constexpr CashCard BankaCard{"bid", Owned::BankaCard, VELOR_RECENT_MOVEMENTS("bid"),
+                             VELOR_MOVEMENT_COLUMNS
+                             "WHERE bid = ? AND tarih BETWEEN ? AND ? ORDER BY tarih, id"};
+
+#undef VELOR_RECENT_MOVEMENTS
 
 template <const CashCard& card> QByteArray listCashMovements(CallContext& ctx) {
     const std::int64_t id = ctx.params.id(card.key);

@@ -70,8 +70,8 @@ TEST_F(LoaderServiceTest, OpeningTheCompanyFillsEveryList) {
     EXPECT_EQ(m_dm.T_Kategori.rowCount(), 3);
     EXPECT_EQ(m_dm.CariCardCount, 4);
     EXPECT_EQ(m_dm.X_CariKart.rowCount(), 4);
-    EXPECT_EQ(m_dm.KasaCardCount, 1);
-    EXPECT_EQ(m_dm.BankaCardCount, 1);
+    EXPECT_EQ(m_dm.KasaCardCount, 2);
+    EXPECT_EQ(m_dm.BankaCardCount, 2);
     EXPECT_EQ(m_dm.ReminderCount, 3);
     EXPECT_EQ(m_dm.X_Hatirlatma.rowCount(), 3);
     EXPECT_EQ(m_dm.T_FormData.rowCount(), 4);

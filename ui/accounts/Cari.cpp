@@ -11,12 +11,15 @@
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/ListParts.h"
 #include "ui/lists/MovementRows.h"
+#include "ui/records/Sil.h"
 #include "ui/shell/Categories.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/GridSetting.h"
 #include "ui/shell/Layouts.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/Theme.h"
+
+#include "printing/Print.h"
 
 #include "data/DataModule.h"
 #include "data/Tables.h"
@@ -113,6 +116,7 @@ Tfrm_Cari::Tfrm_Cari(QWidget* parent, const velor::shell::GeneralSettings& setti
                      const QString& settingsFolder)
     : CardMovementsPage(parent, settings, settingsFolder) {
     setObjectName(QStringLiteral("frm_Cari"));
+    setCommandPrefixes(QStringLiteral("PCK"), QStringLiteral("PCH"));
     declareCardCommands();
     declareMovementCommands();
     buildCardView();
@@ -156,9 +160,12 @@ void Tfrm_Cari::declareCardCommands() {
         MakeCommand(QStringLiteral("PCKDegistir"), QStringLiteral("Cari Kart Değiştir"),
                     {QKS(Qt::CTRL | Qt::Key_D)}, card,
                     [this] { openCardEditor(currentCardId(), false); }),
-        // The delete confirmation arrives with the company screens.
         MakeCommand(QStringLiteral("PCKSil"), QStringLiteral("Cari Kart Sil"),
-                    {QKS(Qt::CTRL | Qt::Key_S)}, card, {}),
+                    {QKS(Qt::CTRL | Qt::Key_S)}, card,
+                    [this] {
+                        CK_DBGrid->setFocus();
+                        DeleteCurrentRecord(this, DeleteKind::CariKart);
+                    }),
     });
 }
 
@@ -166,33 +173,20 @@ void Tfrm_Cari::buildCardView() {
     using namespace velor::widgets;
     m_cards = new lists::ListPanel(cardList(), m_cardCommands, this);
     CK_Panel = m_cards;
-    auto* heading = new QLabel(QStringLiteral("Cari Hesaplar"), CK_Panel);
-    heading->setObjectName(QStringLiteral("ScreenTitle"));
-    QFont hf = heading->font();
-    hf.setPointSizeF(hf.pointSizeF() + 5);
-    hf.setBold(true);
-    heading->setFont(hf);
-    m_cards->TopLayout->insertWidget(0, heading);
+    m_cards->addHeading(QStringLiteral("Cari Hesaplar"));
 
     takeControls(m_cards, CK_Button1, CK_Button2, CK_Button3, CK_Edit1, CK_ComboBox1, CK_ComboBox2,
                  CK_DButton1, CK_DButton2, CK_GrigPanel, CK_DBGrid, CK_PopupMenu1, CK_PopupMenu2,
                  CK_LabelKayit, CK_Loading);
 
-    CK_Button4 = new Button(QStringLiteral("Ekle"), QStringLiteral("Ekle ( Ctrl+E )"), CK_Panel);
-    CK_Button5 =
-        new Button(QStringLiteral("Değiştir"), QStringLiteral("Değiştir ( Ctrl+D )"), CK_Panel);
-    CK_Button6 = new Button(QStringLiteral("Sil"), QStringLiteral("Sil ( Ctrl+S )"), CK_Panel);
-    CK_Button7 = new Button(QString(), QStringLiteral("Listeyi Topla ( Ctrl+T )"), CK_Panel);
-    CK_Button7->setIcon(Picture(QStringLiteral("sum")));
-    CK_Button8 = new Button(QStringLiteral("Hesap Hareketleri"),
-                            QStringLiteral("Hesap Hareketleri ( Enter )"), CK_Panel);
-    CK_Button8->setAccent(true);
-    for (QWidget* b : {static_cast<QWidget*>(CK_Button4), static_cast<QWidget*>(CK_Button5),
-                       static_cast<QWidget*>(CK_Button6), static_cast<QWidget*>(CK_Button7),
-                       static_cast<QWidget*>(CK_Button8)})
-        m_cards->BottomLayout->addWidget(b);
+    const lists::CardButtons buttons = m_cards->addCardButtons();
+    CK_Button4 = buttons.add;
+    CK_Button5 = buttons.change;
+    CK_Button6 = buttons.remove;
+    CK_Button7 = buttons.total;
+    CK_Button8 = buttons.movements;
 
-    // Totals and printing arrive with their windows.
+    // Totals arrive with their window.
     lists::ListActions actions;
     actions.refresh = [this] {
         RefreshCards();
@@ -202,6 +196,9 @@ void Tfrm_Cari::buildCardView() {
     };
     actions.detailedSearch = [this] {
         OpenCardSearch();
+    };
+    actions.print = [this] {
+        OpenPrint(this, velor::printing::kind::CariKart, CK_DBGrid);
     };
     actions.hasRow = [this] {
         return cardIsCurrent();
@@ -399,15 +396,7 @@ void Tfrm_Cari::RefreshCards() {
 }
 
 void Tfrm_Cari::SortCards(const QString& field) {
-    const QString key = field == u"XKATEGORI" ? QStringLiteral("KID") : field;
-    auto& t = DM->T_CariKart;
-    const QStringList first =
-        t.indexFieldNames().section(u',', 0, 0).simplified().split(u' ', Qt::SkipEmptyParts);
-    const bool ascendingNow =
-        !first.isEmpty() && first[0].compare(key, Qt::CaseInsensitive) == 0 &&
-        (first.size() < 2 || first[1].compare(u"ASC", Qt::CaseInsensitive) == 0);
-    t.setIndexFieldNames(key + (ascendingNow ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
-    t.first();
+    lists::SortByTitle(DM->T_CariKart, field == u"XKATEGORI" ? QStringLiteral("KID") : field);
 }
 
 void Tfrm_Cari::OpenCurrentMovements() {
@@ -494,44 +483,13 @@ Tfrm_CariAra* Tfrm_Cari::movementSearchWindow() {
     return m_movementSearchWindow;
 }
 
-bool Tfrm_Cari::HandleScreenCommand(velor::shell::ScreenCommand command) {
-    using velor::shell::ScreenCommand;
-    const bool movements = movementsShown();
-    lists::CommandTable* commands = movements ? m_movementCommands : m_cardCommands;
-    auto run = [commands](const char* id) {
-        commands->run(QString::fromLatin1(id));
-        return true;
-    };
-    switch (command) {
-    case ScreenCommand::QuickSearch:
-        return run(movements ? "PCHHizliAra" : "PCKHizliAra");
-    case ScreenCommand::Refresh:
-        return run(movements ? "PCHYenile" : "PCKYenile");
-    case ScreenCommand::NewMovementF9:
-    case ScreenCommand::NewMovementF10:
-    case ScreenCommand::NewMovementF11:
-    case ScreenCommand::NewMovementF12: {
-        if (!movements)
-            return false;
-        static const char* const ids[] = {"AddB", "AddTUV", "AddA", "AddOPR"};
-        return run(ids[int(command) - int(ScreenCommand::NewMovementF9)]);
-    }
-    case ScreenCommand::PrintList:
-        return run(movements ? "PCHListeyiYazdir" : "PCKListeyiYazdir");
-    case ScreenCommand::Reminders:
-        return run(movements ? "PCHHatirlatmalar" : "PCKHatirlatmalar");
-    case ScreenCommand::Notes:
-        // In the movement grid the movement's own notes; elsewhere the account's.
-        if (movements && CH_DBGrid->hasFocus() && movementIsCurrent())
-            return run("PCHNotlar");
-        return run(movements ? "CardNotes" : "PCKNotlar");
-    case ScreenCommand::Back:
-        if (!movements)
-            return false;
-        LeaveMovements();
-        return true;
-    }
-    return false;
+QString Tfrm_Cari::newMovementCommand(int key) const {
+    static const char* const ids[] = {"AddB", "AddTUV", "AddA", "AddOPR"};
+    return QString::fromLatin1(ids[key]);
+}
+
+bool Tfrm_Cari::movementSelected() const {
+    return movementIsCurrent();
 }
 
 void Tfrm_Cari::movementsShownChanged(bool shown) {

@@ -67,12 +67,10 @@ public:
     void ShowTotals(const QString& currency, velor::Amount credit, velor::Amount debit);
     void OpenMovementEntry(const QString& kind);
     void SelectMovementSearchField(int tag);
-    void ApplyTotalsSetting();
     void OpenMovementSearch();
     void EndMovementSearch();
     void QuickSearchMovements();
     void ReloadMovements();
-    void LeaveMovements();
     bool movementIsCurrent() const;
 
     // MovementPage: what the entry, card and notes windows refresh after a save.
@@ -85,15 +83,11 @@ public:
 
     void ApplySettings(const velor::shell::GeneralSettings& settings) override;
 
-    // ShellScreen
-    bool HandleScreenCommand(velor::shell::ScreenCommand command) override;
-
     Tfrm_CMenu* addMenu() const { return m_addMenu; }
 
     // ---- state ----
     int CardSearchField = 2;
     int MovementSearchField = 2;
-    bool ReturnToQuickSearch = false;
     QPointer<QWidget> ChartFrame;
     velor::accounts::SearchSlots SearchCriteria;
 
@@ -158,6 +152,8 @@ public:
     Tfrm_CariAra* movementSearchWindow();
 
 protected:
+    QString newMovementCommand(int key) const override;
+    bool movementSelected() const override;
     void movementsShownChanged(bool shown) override;
     void frameResized() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

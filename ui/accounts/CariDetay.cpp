@@ -1,5 +1,7 @@
 #include "ui/accounts/CariDetay.h"
 
+#include "printing/Print.h"
+
 #include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/MovementSides.h"
@@ -150,8 +152,6 @@ QWidget* Tfrm_CariDetay::buildEntryPanel() {
     grid->setRowStretch(row++, 1);
     Button2 =
         new widgets::Button(QStringLiteral("Yazdır"), QStringLiteral("Yazdır ( Ctrl+Y )"), panel);
-    // Printing arrives with the print window; until then the button stays off.
-    Button2->setEnabled(false);
     Button3 =
         new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"), panel);
     Button4 = widgets::MakeCloseButton(this, panel);
@@ -160,6 +160,7 @@ QWidget* Tfrm_CariDetay::buildEntryPanel() {
     grid->addLayout(widgets::MakeButtonRow({Button2, Button3}, {Button4, Button1}), row, 0, 1, 4);
 
     connect(Button1, &QPushButton::clicked, this, &Tfrm_CariDetay::Onayla);
+    connect(Button2, &QPushButton::clicked, this, &Tfrm_CariDetay::PrintClick);
     connect(Button3, &QPushButton::clicked, this, &Tfrm_CariDetay::NotesClick);
     connect(LinkLabelMiktar, &QPushButton::clicked, this, &Tfrm_CariDetay::ToggleQuantity);
     connect(CheckBox1, &QCheckBox::toggled, this, &Tfrm_CariDetay::updateConfirmButton);
@@ -578,31 +579,16 @@ bool Tfrm_CariDetay::unchanged() const {
     return !c.any();
 }
 
-void Tfrm_CariDetay::Onayla() {
+bool Tfrm_CariDetay::checkEntry(const DateTimeTexts& texts) {
     Edit1->setText(Edit1->text().trimmed());
     Edit2->setText(Edit2->text().trimmed());
     Edit4->setText(Edit4->text().trimmed());
-    if (!Edit1->isEnabled() || Edit1->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
-                this, 1);
-        if (Edit1->isEnabled())
-            Edit1->setFocus();
+    return checkCodeDateTime(Edit1, DateTimeEdit1, DateTimeEdit2, texts);
+}
+
+void Tfrm_CariDetay::Onayla() {
+    if (!checkEntry(SaveTexts))
         return;
-    }
-    if (!IsValidDateText(DateTimeEdit1->maskedText())) {
-        ShowMsg(QStringLiteral("Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Tarih Eksik veya Hatalı"), this, 1);
-        DateTimeEdit1->selectAll();
-        DateTimeEdit1->setFocus();
-        return;
-    }
-    if (!IsValidTimeText(DateTimeEdit2->maskedText())) {
-        ShowMsg(QStringLiteral("Saat bilgisi eksik veya hatalı. Lütfen kontrol edin."),
-                QStringLiteral("Saat Eksik veya Hatalı"), this, 1);
-        DateTimeEdit2->selectAll();
-        DateTimeEdit2->setFocus();
-        return;
-    }
     if (!amountsWithinLimit({CurrencyEdit1, CurrencyEdit2, CurrencyEdit3}))
         return;
     if (!isNew() && unchanged()) {
@@ -729,22 +715,6 @@ void Tfrm_CariDetay::save() {
     const int did = saved.did;
     const QString& reply = saved.reply;
     m_did = did;
-    // The service always names the totals; a reply without them keeps the card's totals as
-    // they are rather than writing zeros over them.
-    bool haveTotals = true;
-    Amount cardDebit, cardCredit;
-    QDate lastDate;
-    try {
-        cardDebit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_borc")));
-        cardCredit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_alacak")));
-        // Without a last-movement date the card keeps the one it has (not 1 January 1970).
-        const QString starih = ReplyValue(reply, QStringLiteral("cari_starih")).trimmed();
-        if (!starih.isEmpty())
-            lastDate = FromUnixSeconds(starih.toLongLong()).date();
-    } catch (const ConversionError&) {
-        haveTotals = false;
-    }
-
     int reminderCount = 0;
     // Saving happens from the reminder panel, where the entry panel's box is not visible.
     const bool withReminder = isNew() && !CheckBox1->isHidden() && CheckBox1->isChecked();
@@ -777,8 +747,11 @@ void Tfrm_CariDetay::save() {
                                 hasPendingNote());
     if (isNew())
         ++DM->CariMovementCount;
-    if (haveTotals)
-        updateTotals(cardDebit, cardCredit, lastDate);
+    // The service always names the totals; a reply without them keeps the card's totals as
+    // they are rather than writing zeros over them.
+    if (velor::lists::ApplyAccountTotals(reply, DM->LoadedCariID))
+        if (velor::lists::MovementPage* page = velor::lists::PageOf(this))
+            page->RefreshAccountHeader();
     if (reminderCount > 0)
         appendReminders(reminderCount, when);
     if (isNew() && hasPendingNote())
@@ -789,22 +762,6 @@ void Tfrm_CariDetay::save() {
     }
     setBusy(false);
     accept();
-}
-
-void Tfrm_CariDetay::updateTotals(Amount debit, Amount credit, const QDate& lastDate) {
-    const table::RecordId card = DM->CariCardRecord(DM->LoadedCariID);
-    if (card == table::NoRecord)
-        return;
-    // The card list keeps its filter and cursor: the account may be filtered out of it.
-    velor::lists::EditRecord(DM->T_CariKart, card, [&](table::RecordTable& cards) {
-        if (lastDate.isValid())
-            cards.field(K::STARIH).setDate(lastDate);
-        cards.field(K::BORC).setAmount(debit);
-        cards.field(K::ALACAK).setAmount(credit);
-        cards.field(K::BAKIYE).setAmount(debit - credit);
-    });
-    if (velor::lists::MovementPage* page = velor::lists::PageOf(this))
-        page->RefreshAccountHeader();
 }
 
 void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
@@ -860,6 +817,44 @@ void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
         frm_Main->UpdateNotificationCount();
 }
 
+void Tfrm_CariDetay::PrintClick() {
+    // Printing saves nothing: the receipt shows the movement as it stands in the window.
+    if (!checkEntry(PrintTexts))
+        return;
+    OpenPrint(this, velor::printing::kind::DataDetay);
+}
+
+velor::printing::ReceiptInput Tfrm_CariDetay::receiptInput() const {
+    using velor::printing::BalanceEffect;
+    velor::printing::ReceiptInput in;
+    in.dep = QStringLiteral("CARI");
+    in.card = velor::printing::ReceiptCard::Cari;
+    in.cardId = DM->LoadedCariID;
+    in.tarih = DateTimeEdit1->maskedText();
+    in.saat = DateTimeEdit2->maskedText();
+    in.kod = Edit1->text();
+    in.okod = Edit2->text();
+    in.aciklama = Edit4->text();
+    in.type = m_kind;
+    if (m_quantityShown) {
+        in.miktar = CurrencyEdit1->value();
+        in.bfiyat = CurrencyEdit2->value();
+    }
+    in.tutar = CurrencyEdit3->value();
+    in.effect = debitKind() ? BalanceEffect::Adds : BalanceEffect::Subtracts;
+    in.change = !isNew();
+    if (in.change) {
+        const table::RecordId rec = DM->T_Cari.currentRecord();
+        if (rec != table::NoRecord)
+            in.stored = DM->T_Cari.amount(rec, debitKind() ? C::BORC : C::ALACAK);
+    }
+    in.movementId = m_did;
+    in.noteMarked = noteMarked();
+    in.newMovement = isNew();
+    in.pendingNote = pendingNoteText();
+    return in;
+}
+
 void Tfrm_CariDetay::NotesClick() {
     openNotes(m_did, QStringLiteral("DH"));
 }
@@ -879,8 +874,10 @@ bool Tfrm_CariDetay::windowKey(QKeyEvent* event) {
                 NotesClick();
                 return true;
             }
-            if (key == Qt::Key_Y)
-                return true; // printing arrives with the print window
+            if (key == Qt::Key_Y) {
+                PrintClick();
+                return true;
+            }
             if ((key == Qt::Key_O && !reminderAhead) || (key == Qt::Key_L && reminderAhead)) {
                 Onayla();
                 return true;

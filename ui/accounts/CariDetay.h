@@ -2,6 +2,7 @@
 
 #include "core/Amount.h"
 #include "platform/table/RecordTable.h"
+#include "printing/Receipt.h"
 #include "ui/accounts/EntryWindowBase.h"
 
 #include <QPointer>
@@ -22,7 +23,8 @@ class FlatButton;
 
 // Debits and credits of the loaded account (kinds B, A, X, Y): new, change and copy, with the
 // risk-limit warning and an optional reminder or instalment plan.
-class Tfrm_CariDetay final : public velor::accounts::EntryWindowBase {
+class Tfrm_CariDetay final : public velor::accounts::EntryWindowBase,
+                             public velor::printing::ReceiptSource {
     Q_OBJECT
 public:
     enum class Panel { Entry, Risk, Reminder };
@@ -49,6 +51,8 @@ public:
     void ReminderGeri();   // Button8
     void ToggleQuantity(); // LinkLabelMiktar, Ctrl+M
     void NotesClick();     // Button3
+    void PrintClick();     // Button2, Ctrl+Y: the receipt of the movement as it stands
+    velor::printing::ReceiptInput receiptInput() const override;
     // The reminder code of the chosen reminder kind.
     QString reminderCode() const;
     // The instalment count the reminder panel's coupling reads (0 or unreadable: 1).
@@ -107,6 +111,9 @@ private:
     void daysChanged();
     void dueDateChanged();
     void updateMonthly();
+    // Trims the texts and checks code, date and time; false (message shown, field focused)
+    // when one is wrong.
+    bool checkEntry(const DateTimeTexts& texts);
     velor::table::RecordId account() const;
     bool debitKind() const;
     QString quickCode() const;
@@ -115,7 +122,6 @@ private:
     bool unchanged() const;
     void save();
     void appendReminders(int count, const QDateTime& when);
-    void updateTotals(velor::Amount debit, velor::Amount credit, const QDate& lastDate);
 
     QWidget* m_entry = nullptr;
     QWidget* m_risk = nullptr;

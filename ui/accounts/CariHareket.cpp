@@ -10,9 +10,12 @@
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/ListParts.h"
 #include "ui/lists/MovementRows.h"
+#include "ui/records/Sil.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/GridSetting.h"
 #include "ui/shell/Theme.h"
+
+#include "printing/Print.h"
 
 #include "core/CommonUtils.h"
 #include "core/MovementSides.h"
@@ -174,13 +177,6 @@ OpenReminders openRemindersOf(int cardId) {
     return open;
 }
 
-// Rows shown below the current one, so that a refresh can bring the same rows back.
-int visibleRowsBelow(const velor::widgets::DBGrid* grid, int currentRow) {
-    const int last = grid->rowAt(grid->viewport()->height() - 1);
-    const int rows = grid->model() ? grid->model()->rowCount() : 0;
-    return (last < 0 ? rows - 1 : last) - currentRow;
-}
-
 } // namespace
 
 void Tfrm_Cari::declareMovementCommands() {
@@ -205,10 +201,13 @@ void Tfrm_Cari::declareMovementCommands() {
                     {QKS(Qt::CTRL | Qt::Key_D)}, editable, [this] { editMovement(false); }),
         MakeCommand(QStringLiteral("PCHKopyala"), QStringLiteral("Kopyala"),
                     {QKS(Qt::CTRL | Qt::Key_C)}, editable, [this] { editMovement(true); }),
-        // The delete confirmation, the account's reminders and the chart arrive with their
-        // screens.
+        // The account's reminders and the chart arrive with their screens.
         MakeCommand(QStringLiteral("PCHSil"), QStringLiteral("Sil"), {QKS(Qt::CTRL | Qt::Key_S)},
-                    movement, {}),
+                    movement,
+                    [this] {
+                        CH_DBGrid->setFocus();
+                        DeleteCurrentRecord(this, DeleteKind::CariHareket);
+                    }),
         MakeCommand(QStringLiteral("PCHNotlar"), QStringLiteral("Notlar"),
                     {QKS(Qt::CTRL | Qt::Key_N)}, movement,
                     [this] {
@@ -297,6 +296,7 @@ void Tfrm_Cari::buildMovementsView() {
     CH_TotalDivider->hide();
     m_movements->FooterLayout->addWidget(CH_PanelTotal);
     m_movements->FooterLayout->addWidget(CH_TotalDivider);
+    setTotals(CH_PanelTotal, CH_TotalDivider);
 
     CH_Button4 = new Button(QStringLiteral("Ekle"), QStringLiteral("Ekle ( Ctrl+E )"), CH_Panel);
     CH_Button5 =
@@ -328,7 +328,7 @@ void Tfrm_Cari::buildMovementsView() {
     connect(CH_Button8, &QAbstractButton::clicked, this,
             [this] { CH_Button8->setChecked(!CH_Button8->isChecked()); });
 
-    // Totals and printing arrive with their windows.
+    // Totals arrive with their window.
     lists::ListActions actions;
     actions.refresh = [this] {
         ReloadMovements();
@@ -338,6 +338,9 @@ void Tfrm_Cari::buildMovementsView() {
     };
     actions.detailedSearch = [this] {
         OpenMovementSearch();
+    };
+    actions.print = [this] {
+        OpenPrint(this, velor::printing::kind::CariHesap, CH_DBGrid);
     };
     actions.hasRow = [] {
         const RecordId rec = DM->T_Cari.currentRecord();
@@ -585,8 +588,7 @@ void Tfrm_Cari::ApplyMovementFilter() {
 
 void Tfrm_Cari::RefreshMovements(int movementId) {
     auto& t = DM->T_Cari;
-    const lists::ScreenPosition position =
-        lists::SavePosition(t, visibleRowsBelow(CH_DBGrid, t.currentRow()));
+    const lists::ScreenPosition position = lists::SaveGridPosition(t, CH_DBGrid);
     const QString filter = t.filter();
     t.disableControls();
     t.setFiltered(false);
@@ -594,20 +596,12 @@ void Tfrm_Cari::RefreshMovements(int movementId) {
     t.setFilter(filter);
     t.setFiltered(true);
     t.enableControls();
-    if (movementId != 0)
-        t.locate(QStringLiteral("ID"), movementId);
-    else
-        lists::RestorePosition(t, position);
+    lists::ShowAgain(t, movementId, position);
     showMovementCounts();
 }
 
 void Tfrm_Cari::ShowTotals(const QString& currency, Amount credit, Amount debit) {
     CH_PanelTotal->showTotals(currency, credit, debit);
-}
-
-void Tfrm_Cari::ApplyTotalsSetting() {
-    CH_PanelTotal->setVisible(m_settings.AltToplam == 0);
-    CH_TotalDivider->setVisible(m_settings.AltToplam != 0);
 }
 
 // ---------------------------------------------------------------- reminders and marks
@@ -745,16 +739,4 @@ void Tfrm_Cari::ReloadMovements() {
     setEnabled(true);
     m_movements->setLoading(false);
     CH_DBGrid->setFocus();
-}
-
-void Tfrm_Cari::LeaveMovements() {
-    if (!movementsShown())
-        return;
-    showMovements(false);
-    if (ReturnToQuickSearch && CK_Edit1->isVisible()) {
-        CK_Edit1->setFocus();
-        CK_Edit1->selectAll();
-    } else {
-        CK_DBGrid->setFocus();
-    }
 }

@@ -1,5 +1,7 @@
 #include "ui/accounts/CariKart.h"
 
+#include "ui/lists/ListParts.h"
+
 #include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/Currencies.h"
@@ -114,14 +116,7 @@ Tfrm_CariKart::Tfrm_CariKart(QWidget* parent)
     grid->addWidget(CheckBox1, row++, 1);
     outer->addStretch(1);
 
-    Button2 = new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"),
-                                  inputPanel());
-    Button3 = widgets::MakeCloseButton(this, inputPanel());
-    Button1 = new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"),
-                                  inputPanel());
-    Button1->setAccent(true);
-    outer->addLayout(widgets::MakeButtonRow({Button2}, {Button3, Button1}));
-    setNotesButton(Button2);
+    outer->addLayout(makeCardButtons(Button2, Button3, Button1));
 
     connect(Button1, &QPushButton::clicked, this, &Tfrm_CariKart::Onayla);
     connect(Button2, &QPushButton::clicked, this, &Tfrm_CariKart::NotesClick);
@@ -155,14 +150,7 @@ void Tfrm_CariKart::fillCategories(int categoryId) {
 }
 
 void Tfrm_CariKart::setCurrencyText(const QString& code) {
-    for (int i = 0; i < ComboBox2->count(); ++i) {
-        if (!code.isEmpty() && ComboBox2->itemText(i).startsWith(code)) {
-            ComboBox2->setCurrentIndex(i);
-            return;
-        }
-    }
-    ComboBox2->setCurrentIndex(-1);
-    ComboBox2->setEditText(code);
+    velor::lists::SelectCurrency(ComboBox2, code);
 }
 
 QString Tfrm_CariKart::currencyCode() const {
@@ -307,25 +295,11 @@ void Tfrm_CariKart::Onayla() {
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (e != ComboBox2->lineEdit() && e->isEnabled())
             e->setText(e->text().trimmed());
-    if (!Edit1->isEnabled() || Edit1->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Kod alanını boş bırakmayınız."), QStringLiteral("Kod Yok"),
-                this, 1);
-        if (Edit1->isEnabled())
-            Edit1->setFocus();
+    if (!checkCode(Edit1))
         return;
-    }
-    if (Edit3->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Unvan alanını boş bırakmayınız."),
-                QStringLiteral("Unvan Yok"), this, 1);
-        Edit3->setFocus();
+    if (!checkFilled(Edit3->text(), QStringLiteral("Unvan"), Edit3) ||
+        !checkFilled(ComboBox2->currentText().trimmed(), QStringLiteral("Para Birimi"), ComboBox2))
         return;
-    }
-    if (ComboBox2->currentText().trimmed().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Para Birimi alanını boş bırakmayınız."),
-                QStringLiteral("Para Birimi Yok"), this, 1);
-        ComboBox2->setFocus();
-        return;
-    }
     if (!amountsWithinLimit({CurrencyEdit1, CurrencyEdit2}))
         return;
     if (!isNew() && !changed()) {

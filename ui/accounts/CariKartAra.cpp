@@ -1,5 +1,7 @@
 #include "ui/accounts/CariKartAra.h"
 
+#include "ui/lists/ListParts.h"
+
 #include "ui/accounts/Cari.h"
 #include "ui/accounts/CariFilter.h"
 #include "ui/accounts/FormData.h"
@@ -98,20 +100,10 @@ void Tfrm_CariKartAra::fillFromSlots() {
     const int cat = ComboBox1->findData(s[acc::SlotKategori].toInt());
     ComboBox1->setCurrentIndex(s[acc::SlotKategori].isEmpty() || cat < 0 ? 0 : cat);
     const QString code = s[acc::SlotPBirim];
-    int currency = 0;
-    if (!code.isEmpty()) {
-        currency = -1;
-        for (int i = 1; i < ComboBox2->count(); ++i) {
-            if (ComboBox2->itemText(i).startsWith(code)) {
-                currency = i;
-                break;
-            }
-        }
-    }
-    if (currency >= 0)
-        ComboBox2->setCurrentIndex(currency);
+    if (code.isEmpty())
+        ComboBox2->setCurrentIndex(0);
     else
-        ComboBox2->setEditText(code);
+        velor::lists::SelectCurrency(ComboBox2, code);
     auto byIndex = [](QComboBox* box, const QString& slot) {
         const int i = slot.toInt();
         box->setCurrentIndex(i > 0 && i < box->count() ? i : 0);

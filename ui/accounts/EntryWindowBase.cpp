@@ -7,6 +7,7 @@
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/DateTimeEdit.h"
 #include "platform/widgets/Msg.h"
 #include "ui/accounts/Notes.h"
 #include "ui/accounts/Notes2.h"
@@ -105,6 +106,57 @@ bool EntryWindowBase::amountsWithinLimit(std::initializer_list<widgets::Currency
         edit->setFocus();
         return false;
     }
+    return true;
+}
+
+QHBoxLayout* EntryWindowBase::makeCardButtons(widgets::Button*& notes, widgets::Button*& close,
+                                              widgets::Button*& confirm) {
+    notes = new widgets::Button(QStringLiteral("Notlar"), QStringLiteral("Notlar ( Ctrl+N )"),
+                                inputPanel());
+    close = widgets::MakeCloseButton(this, inputPanel());
+    confirm = new widgets::Button(QStringLiteral("Onayla"), QStringLiteral("Onayla ( Ctrl+O )"),
+                                  inputPanel());
+    confirm->setAccent(true);
+    setNotesButton(notes);
+    return widgets::MakeButtonRow({notes}, {close, confirm});
+}
+
+bool EntryWindowBase::checkFilled(const QString& text, const QString& caption, QWidget* field) {
+    if (!text.isEmpty())
+        return true;
+    ShowMsg(QStringLiteral("Lütfen ") + caption + QStringLiteral(" alanını boş bırakmayınız."),
+            caption + QStringLiteral(" Yok"), this, 1);
+    if (field->isEnabled())
+        field->setFocus();
+    return false;
+}
+
+bool EntryWindowBase::checkCode(widgets::ButtonEdit* code) {
+    // A code edit still waiting for its suggestion counts as empty.
+    return checkFilled(code->isEnabled() ? code->text() : QString(), QStringLiteral("Kod"), code);
+}
+
+const EntryWindowBase::DateTimeTexts EntryWindowBase::SaveTexts{
+    u"Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin.", u"Tarih Eksik veya Hatalı",
+    u"Saat bilgisi eksik veya hatalı. Lütfen kontrol edin.", u"Saat Eksik veya Hatalı"};
+const EntryWindowBase::DateTimeTexts EntryWindowBase::PrintTexts{
+    u"Tarih eksik veya hatalı. Lütfen kontrol edin.", u"Tarih Yanlış",
+    u"Saat eksik veya hatalı. Lütfen kontrol edin.", u"Saat Yanlış"};
+
+bool EntryWindowBase::checkCodeDateTime(widgets::ButtonEdit* code, widgets::DateTimeEdit* date,
+                                        widgets::DateTimeEdit* time, const DateTimeTexts& texts) {
+    if (!checkCode(code))
+        return false;
+    auto fail = [this](const QString& text, const QString& title, widgets::DateTimeEdit* edit) {
+        ShowMsg(text, title, this, 1);
+        edit->selectAll();
+        edit->setFocus();
+        return false;
+    };
+    if (!IsValidDateText(date->maskedText()))
+        return fail(QString::fromUtf16(texts.dateText), QString::fromUtf16(texts.dateTitle), date);
+    if (!IsValidTimeText(time->maskedText()))
+        return fail(QString::fromUtf16(texts.timeText), QString::fromUtf16(texts.timeTitle), time);
     return true;
 }
 

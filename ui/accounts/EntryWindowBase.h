@@ -15,12 +15,15 @@
 #include <vector>
 
 #include <QAbstractButton>
+class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
 
 namespace velor::widgets {
+class Button;
 class ButtonEdit;
 class CurrencyEdit;
+class DateTimeEdit;
 } // namespace velor::widgets
 
 namespace velor::accounts {
@@ -96,6 +99,31 @@ protected:
     // False (message shown, the edit focused) when an amount is beyond what the ledger
     // accepts (MaxAmount); the service would refuse it.
     bool amountsWithinLimit(std::initializer_list<velor::widgets::CurrencyEdit*> edits);
+    // False ("Lütfen <caption> alanını boş bırakmayınız.", titled "<caption> Yok", then
+    // `field` focused) when `text` is empty.
+    bool checkFilled(const QString& text, const QString& caption, QWidget* field);
+    // The card editors' button row: "Notlar" (the notes button), "Kapat" and "Onayla".
+    QHBoxLayout* makeCardButtons(velor::widgets::Button*& notes, velor::widgets::Button*& close,
+                                 velor::widgets::Button*& confirm);
+    // A code in the code edit (the suggestion arrived); false (message shown, the edit focused
+    // when it can be) otherwise.
+    bool checkCode(velor::widgets::ButtonEdit* code);
+    // The messages and titles of a wrong date and of a wrong time: saving and printing word
+    // them differently.
+    struct DateTimeTexts {
+        const char16_t* dateText;
+        const char16_t* dateTitle;
+        const char16_t* timeText;
+        const char16_t* timeTitle;
+    };
+    static const DateTimeTexts SaveTexts;
+    static const DateTimeTexts PrintTexts;
+    // The checks every movement entry makes before saving or printing: a code (the suggestion
+    // arrived), a real calendar day and a real time of day. False (message shown, the edit
+    // focused) at the first that fails.
+    bool checkCodeDateTime(velor::widgets::ButtonEdit* code, velor::widgets::DateTimeEdit* date,
+                           velor::widgets::DateTimeEdit* time,
+                           const DateTimeTexts& texts = SaveTexts);
     // Shows the connection failure over this window and focuses `focus`.
     void reportConnectionFailure(QWidget* focus);
     // Runs the save request with the loading picture up. On failure the input comes back and

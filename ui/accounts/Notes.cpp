@@ -230,9 +230,13 @@ void Tfrm_Notes::setNoteFlag(int flag) {
     }
     if (auto* owner = dynamic_cast<accounts::NoteOwner*>(m_owner.data()))
         owner->SetNoteMark(flag == 1);
-    // The movements view's notes button shows the note of the account it shows.
+    // The movements view's notes button shows the note of the card it shows.
     velor::lists::MovementPage* page = velor::lists::PageOf(this);
-    if (page && m_kind == QLatin1String("CK") && m_recordId == DM->LoadedCariID)
+    const int shownCard = m_kind == QLatin1String("CK")   ? DM->LoadedCariID
+                          : m_kind == QLatin1String("KK") ? DM->LoadedKasaID
+                          : m_kind == QLatin1String("BK") ? DM->LoadedBankaID
+                                                          : 0;
+    if (page && shownCard != 0 && m_recordId == shownCard)
         page->SetCardNoteMark(flag == 1);
 }
 

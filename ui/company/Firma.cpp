@@ -10,6 +10,7 @@
 #include "ui/company/CompanyRecords.h"
 #include "ui/company/Logo.h"
 #include "ui/company/PageParts.h"
+#include "ui/records/Sil.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/Main.h"
 
@@ -40,8 +41,12 @@ const QColor CarriedOverText(0x00, 0x5A, 0xE6);
 
 int OpenFirma(QWidget* owner, int companyId) {
     static QPointer<Tfrm_Firma> window;
-    if (!window)
+    if (!window) {
         window = new Tfrm_Firma(frm_Main); // owned by the main window
+        window->setDeleteWindow([](QWidget* owner) {
+            return OpenDeleteConfirmation(owner, DeleteKind::Firma) == QDialog::Accepted;
+        });
+    }
     window->setCentreOver(owner ? owner->window() : frm_Main);
     return window->Open(companyId);
 }

@@ -23,10 +23,11 @@ struct AddMenuItem {
 } // namespace velor::lists
 
 // The drop-up add menu of the movement lists. Its rows are data: the account, cash-box, bank and
-// reminder screens each give their table. Opened by the mouse ('M': the panel takes the focus)
-// or the keyboard ('K': the first row does). A click starts a kind only when its press went down
-// on that row while the menu showed, so the release of the click that opened it starts nothing.
-class Tfrm_CMenu final : public QWidget {
+// reminder screens each give their table (Tfrm_KMenu and Tfrm_BMenu are this menu with theirs).
+// Opened by the mouse ('M': the panel takes the focus) or the keyboard ('K': the first row does). A
+// click starts a kind only when its press went down on that row while the menu showed, so the
+// release of the click that opened it starts nothing.
+class Tfrm_CMenu : public QWidget {
     Q_OBJECT
 public:
     Tfrm_CMenu(const QList<velor::lists::AddMenuItem>& items, QWidget* parent);

@@ -37,12 +37,31 @@ public:
 
     // ShellScreen: the card list shows again.
     void ScreenShown(bool focus) override;
+    // ShellScreen: the main window's keys, as the commands of the list on screen.
+    bool HandleScreenCommand(velor::shell::ScreenCommand command) override;
+
+    // "Geri": the card list again, the focus back in its search edit (text selected) when the
+    // movements were opened from there, else on its grid.
+    void LeaveMovements();
+    // The totals strip under the movements, or the thin divider in its place ("AltToplam" 1).
+    void ApplyTotalsSetting();
+
+    // Set when the movements were opened while the card search edit had the focus.
+    bool ReturnToQuickSearch = false;
 
 protected:
     // Takes the two panels the page has made from its descriptions and lays them out.
     void setPanels(ListPanel* cards, ListPanel* movements);
     // Shows the movements view (true) or the card list (false).
     void showMovements(bool show);
+    // The totals strip and the divider that replaces it, for ApplyTotalsSetting.
+    void setTotals(QWidget* strip, QWidget* divider);
+    // The id prefixes of the two lists' commands ("PCK" and "PCH" give "PCKYenile", …).
+    void setCommandPrefixes(const QString& cards, const QString& movements);
+    // The command of F9-F12 (key 0-3) in the movements.
+    virtual QString newMovementCommand(int key) const = 0;
+    // Whether the movement list's cursor is on a real movement.
+    virtual bool movementSelected() const = 0;
     // After the panels swapped; the page keeps its own flags in step.
     virtual void movementsShownChanged(bool shown) { Q_UNUSED(shown); }
     // After the grids were fitted to a new width.
@@ -56,6 +75,10 @@ protected:
     CommandTable* m_movementCommands = nullptr; // child
     ListPanel* m_cards = nullptr;               // child
     ListPanel* m_movements = nullptr;           // child
+    QWidget* m_totals = nullptr;                // child
+    QWidget* m_totalsDivider = nullptr;         // child
+    QString m_cardPrefix;
+    QString m_movementPrefix;
 };
 
 } // namespace velor::lists

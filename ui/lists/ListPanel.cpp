@@ -279,6 +279,34 @@ void ListPanel::setLoading(bool loading, int dy) {
     }
 }
 
+void ListPanel::addHeading(const QString& text) {
+    auto* heading = new QLabel(text, this);
+    heading->setObjectName(QStringLiteral("ScreenTitle"));
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() + 5);
+    font.setBold(true);
+    heading->setFont(font);
+    TopLayout->insertWidget(0, heading);
+}
+
+CardButtons ListPanel::addCardButtons() {
+    CardButtons b;
+    b.add = new Button(QStringLiteral("Ekle"), QStringLiteral("Ekle ( Ctrl+E )"), this);
+    b.change = new Button(QStringLiteral("Değiştir"), QStringLiteral("Değiştir ( Ctrl+D )"), this);
+    b.remove = new Button(QStringLiteral("Sil"), QStringLiteral("Sil ( Ctrl+S )"), this);
+    b.total = new Button(QString(), QStringLiteral("Listeyi Topla ( Ctrl+T )"), this);
+    b.total->setIcon(Picture(QStringLiteral("sum")));
+    b.movements = new Button(QStringLiteral("Hesap Hareketleri"),
+                             QStringLiteral("Hesap Hareketleri ( Enter )"), this);
+    b.movements->setAccent(true);
+    int n = 4;
+    for (Button* button : {b.add, b.change, b.remove, b.total, b.movements}) {
+        button->setObjectName(m_description.prefix + QStringLiteral("_Button%1").arg(n++));
+        BottomLayout->addWidget(button);
+    }
+    return b;
+}
+
 void ListPanel::focusQuickSearch() {
     if (m_detailed)
         Q_EMIT endDetailedRequested();

@@ -28,6 +28,7 @@ class RecordTable;
 }
 
 namespace velor::widgets {
+class Button;
 class DBGrid;
 class FlatButton;
 class ImageButton;
@@ -71,6 +72,15 @@ struct ListDescription {
     int menuOffset = 185;
     // Ids of the commands whose keys also work in the quick-search edit.
     QStringList editCommands;
+};
+
+// The buttons under a card list (_Button4 to _Button8).
+struct CardButtons {
+    velor::widgets::Button* add = nullptr;       // Ekle
+    velor::widgets::Button* change = nullptr;    // Değiştir
+    velor::widgets::Button* remove = nullptr;    // Sil
+    velor::widgets::Button* total = nullptr;     // Listeyi Topla
+    velor::widgets::Button* movements = nullptr; // Hesap Hareketleri
 };
 
 // What the commands every list has do, for the screen to fill in; an empty one is not built yet.
@@ -154,6 +164,11 @@ public:
     // "DetayliAra", "ListeyiTopla", "ListeyiYazdir", "Ayrintilar" (the column window on this
     // grid, its stretched column absorbing) and "isaretle".
     void addListCommands(const QString& idPrefix, const ListActions& actions);
+
+    // A card list's heading ("Cari Hesaplar") at the start of the top row.
+    void addHeading(const QString& text);
+    // "Ekle", "Değiştir", "Sil", the sum and "Hesap Hareketleri" after the count.
+    CardButtons addCardButtons();
 
     // Focus to the edit with its text selected, after ending a detailed search.
     void focusQuickSearch();

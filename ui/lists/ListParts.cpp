@@ -1,9 +1,12 @@
 #include "ui/lists/ListParts.h"
 
+#include "platform/table/RecordTable.h"
+
 #include "platform/widgets/AmountFormat.h"
 #include "platform/widgets/Look.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -196,6 +199,27 @@ void DrawStateImages(QPainter& painter, const QRect& cell, bool note, bool remin
     if (reminder)
         velor::widgets::Picture(QStringLiteral("reminder-state"))
             .paint(&painter, QRect(cell.right() + 1 - (note ? 45 : 22), cell.top() + 8, 16, 16));
+}
+
+void SortByTitle(velor::table::RecordTable& t, const QString& key) {
+    const QStringList first =
+        t.indexFieldNames().section(u',', 0, 0).simplified().split(u' ', Qt::SkipEmptyParts);
+    const bool ascendingNow =
+        !first.isEmpty() && first[0].compare(key, Qt::CaseInsensitive) == 0 &&
+        (first.size() < 2 || first[1].compare(u"ASC", Qt::CaseInsensitive) == 0);
+    t.setIndexFieldNames(key + (ascendingNow ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    t.first();
+}
+
+void SelectCurrency(QComboBox* box, const QString& code) {
+    for (int i = 0; i < box->count(); ++i) {
+        if (!code.isEmpty() && !box->itemText(i).isEmpty() && box->itemText(i).startsWith(code)) {
+            box->setCurrentIndex(i);
+            return;
+        }
+    }
+    box->setCurrentIndex(-1);
+    box->setEditText(code);
 }
 
 } // namespace velor::lists

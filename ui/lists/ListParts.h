@@ -14,6 +14,11 @@ class QPainter;
 class QStyleOptionViewItem;
 class QRect;
 class QColor;
+class QComboBox;
+
+namespace velor::table {
+class RecordTable;
+}
 
 // The mechanics the account, cash-box and bank list screens share: the quick-search edit with
 // its placeholder, the totals strip under a movement list, the marks drawn over grid cells and
@@ -95,6 +100,14 @@ public:
 private:
     QLabel* m_leftCaption = nullptr;
 };
+
+// A click on a card grid's title: ascending by `key`, or descending when the table is already
+// sorted ascending by it; then the first row.
+void SortByTitle(velor::table::RecordTable& table, const QString& key);
+
+// Selects the first currency item of a box that begins with `code`, else shows the code itself
+// as the box's text (an empty code selects nothing).
+void SelectCurrency(QComboBox* box, const QString& code);
 
 // "##,##0" counts joined by " / ".
 QString CountsText(std::int64_t shown, std::int64_t loaded);

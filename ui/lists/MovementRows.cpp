@@ -1,5 +1,7 @@
 #include "ui/lists/MovementRows.h"
 
+#include "platform/widgets/DBGrid.h"
+
 #include <algorithm>
 
 namespace velor::lists {
@@ -24,7 +26,8 @@ void RemoveCarryOverRow(RecordTable& table, const MovementFields& f) {
 }
 
 CarryOver AddCarryOverRow(RecordTable& table, const MovementFields& f, int ownerId,
-                          const QDate& start, Amount openingPlus, Amount openingMinus) {
+                          const QDate& start, Amount openingPlus, Amount openingMinus,
+                          const QString& description) {
     CarryOver c{false, openingPlus, openingMinus};
     for (const RecordId rec : table.allRecords()) {
         if (TypeOf(table, rec, f.type) == u'Z' || !(table.date(rec, f.date) < start))
@@ -42,8 +45,9 @@ CarryOver AddCarryOverRow(RecordTable& table, const MovementFields& f, int owner
     table.field(f.code).setString(QStringLiteral("Devir"));
     table.field(f.type).setString(QStringLiteral("Z"));
     table.field(f.description)
-        .setString(start.toString(QStringLiteral("dd.MM.yyyy")) +
-                   QStringLiteral(" - Önceki DEVİR"));
+        .setString(!description.isEmpty() ? description
+                                          : start.toString(QStringLiteral("dd.MM.yyyy")) +
+                                                QStringLiteral(" - Önceki DEVİR"));
     if (c.plus > Amount())
         table.field(f.plus).setAmount(c.plus);
     if (c.minus > Amount())
@@ -96,6 +100,19 @@ void RestorePosition(RecordTable& table, const ScreenPosition& position) {
     const int current = std::min(position.recNo, count);
     table.setRecNo(std::min(current + position.rowsBelow, count));
     table.setRecNo(current);
+}
+
+ScreenPosition SaveGridPosition(const RecordTable& table, const velor::widgets::DBGrid* grid) {
+    const int last = grid->rowAt(grid->viewport()->height() - 1);
+    const int rows = grid->model() ? grid->model()->rowCount() : 0;
+    return SavePosition(table, (last < 0 ? rows - 1 : last) - table.currentRow());
+}
+
+void ShowAgain(RecordTable& table, int movementId, const ScreenPosition& position) {
+    if (movementId != 0)
+        table.locate(QStringLiteral("ID"), movementId);
+    else
+        RestorePosition(table, position);
 }
 
 } // namespace velor::lists

@@ -10,6 +10,10 @@
 // Row mechanics every movement list shares: the carry-over row, the totals of the rows on
 // screen, a local correction of a record off the cursor and keeping the rows on screen.
 
+namespace velor::widgets {
+class DBGrid;
+}
+
 namespace velor::lists {
 
 // The fields of a movement table that these mechanics read and write.
@@ -42,10 +46,11 @@ struct CarryOver {
 
 // Sums the movements before `start` (the carry-over row excluded) on top of the opening
 // totals, and appends the "Devir" row dated `start` when the balance is not zero. The gross
-// sums go into its plus and minus fields.
+// sums go into its plus and minus fields. Its description is "dd.mm.yyyy - Önceki DEVİR" of
+// the start unless `description` names another.
 CarryOver AddCarryOverRow(velor::table::RecordTable& table, const MovementFields& f, int ownerId,
                           const QDate& start, velor::Amount openingPlus = {},
-                          velor::Amount openingMinus = {});
+                          velor::Amount openingMinus = {}, const QString& description = {});
 
 struct ShownTotals {
     velor::Amount plus;
@@ -70,5 +75,12 @@ ScreenPosition SavePosition(const velor::table::RecordTable& table, int visibleB
 // Goes forward to the remembered last visible row, then back to the current one, so a grid
 // that follows the cursor scrolls the same rows into view.
 void RestorePosition(velor::table::RecordTable& table, const ScreenPosition& position);
+
+// Where the cursor is in a grid showing the table, and the rows shown under it.
+ScreenPosition SaveGridPosition(const velor::table::RecordTable& table,
+                                const velor::widgets::DBGrid* grid);
+// After a local refresh: the movement with that id selected, or (0) the rows that were on
+// screen shown again.
+void ShowAgain(velor::table::RecordTable& table, int movementId, const ScreenPosition& position);
 
 } // namespace velor::lists

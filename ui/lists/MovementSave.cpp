@@ -2,6 +2,8 @@
 
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
+#include "data/Tables.h"
+#include "ui/lists/MovementRows.h"
 
 namespace velor::lists {
 
@@ -41,6 +43,33 @@ SavedMovement SendMovement(const MovementPayload& movement, const QString& statu
     const int did = ReplyValue(saved.reply, QStringLiteral("did")).toInt();
     saved.did = did >= 1 ? did : 0;
     return saved;
+}
+
+bool ApplyAccountTotals(const QString& reply, int cid) {
+    namespace K = velor::data::fld::CariKart;
+    Amount debit, credit;
+    QDate lastDate;
+    try {
+        debit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_borc")));
+        credit = ParseAmount(ReplyValue(reply, QStringLiteral("cari_alacak")));
+        // Without a last-movement date the card keeps the one it has (not 1 January 1970).
+        const QString starih = ReplyValue(reply, QStringLiteral("cari_starih")).trimmed();
+        if (!starih.isEmpty())
+            lastDate = FromUnixSeconds(starih.toLongLong()).date();
+    } catch (const ConversionError&) {
+        return false;
+    }
+    const velor::table::RecordId card = DM->CariCardRecord(cid);
+    if (card == velor::table::NoRecord)
+        return false;
+    EditRecord(DM->T_CariKart, card, [&](velor::table::RecordTable& cards) {
+        if (lastDate.isValid())
+            cards.field(K::STARIH).setDate(lastDate);
+        cards.field(K::BORC).setAmount(debit);
+        cards.field(K::ALACAK).setAmount(credit);
+        cards.field(K::BAKIYE).setAmount(debit - credit);
+    });
+    return true;
 }
 
 QStringList SendReminders(const ReminderPayload& r) {
@@ -83,17 +112,20 @@ void StoreMovement(velor::table::RecordTable& t, const MovementTableFields& f,
     t.field(f.code).setString(m.kod);
     t.field(f.specialCode).setString(m.okod);
     t.field(f.description).setString(m.aciklama);
-    if (m.miktar > Amount()) {
+    if (f.quantity >= 0 && m.miktar > Amount()) {
         t.field(f.quantity).setAmount(m.miktar);
         t.field(f.price).setAmount(m.bfiyat);
-    } else {
+    } else if (f.quantity >= 0) {
         t.field(f.quantity).clear();
         t.field(f.price).clear();
     }
-    if (m.borc > Amount())
-        t.field(f.debit).setAmount(m.borc);
-    if (m.alacak > Amount())
-        t.field(f.credit).setAmount(m.alacak);
+    // A change to an amount of 0 must not leave the old amount in the row.
+    for (const auto& [field, value] : {std::pair{f.debit, m.borc}, std::pair{f.credit, m.alacak}}) {
+        if (value > Amount())
+            t.field(field).setAmount(value);
+        else if (!isNew)
+            t.field(field).clear();
+    }
     t.post();
 }
 

@@ -41,6 +41,11 @@ struct SavedMovement {
 // Sends the movement; status "E" new (and copy), "D" change.
 SavedMovement SendMovement(const MovementPayload& movement, const QString& status);
 
+// The account's totals a movement reply names ("cari_borc", "cari_alacak" and, when given,
+// "cari_starih"), written into the account's card in T_CariKart whatever its list's filter and
+// cursor; false (the card untouched) when the reply lacks them or the card is not loaded.
+bool ApplyAccountTotals(const QString& reply, int cid);
+
 // The reminders entered with a new movement ("velor.add_set_hatirlatma"), `count` instalments.
 struct ReminderPayload {
     int cid = 0;
@@ -55,7 +60,8 @@ struct ReminderPayload {
 // The reminders' numbers; empty when the request failed or its reply named none.
 QStringList SendReminders(const ReminderPayload& reminders);
 
-// The fields of a movement table the local copy of a save writes.
+// The fields of a movement table the local copy of a save writes; quantity and price -1 where
+// the table has none (cash and bank movements).
 struct MovementTableFields {
     int id, cid, kid, bid, date, time, code, specialCode, type, description, quantity, price, mark,
         debit, credit, note;

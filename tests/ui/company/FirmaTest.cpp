@@ -6,6 +6,7 @@
 #include "support/Wait.h"
 #include "ui/company/Firma.h"
 #include "ui/company/FirmaBilgi.h"
+#include "ui/records/Sil.h"
 #include "ui/shell/TitleBar.h"
 
 #include <QCheckBox>
@@ -509,6 +510,40 @@ TEST_F(FirmaTest, InformationWindowShowsTheOpenedCompanyAndRefreshesAfterAChange
             EXPECT_EQ(w.DonemLabel->text(), QStringLiteral("2027"));
         }));
     EXPECT_TRUE(changed);
+    EXPECT_EQ(answerer.unexpected, 0);
+}
+
+// Guards against the delete command not reaching the delete window, or the predecessor staying
+// read-only after the newest period was deleted through it.
+TEST_F(FirmaTest, DeleteWindowDeletesTheNewestPeriodAndReopensThePredecessor) {
+    const std::int64_t next = addCompany(DemoTitle, 2027);
+    sql("UPDATE company SET devir = ?1 WHERE id = ?2", next, m_demoId);
+    ASSERT_TRUE(DM->LoadCompanies());
+    ASSERT_TRUE(m_main->OpenCompany(int(m_demoId)));
+    ASSERT_NE(m_main->CompanyCarriedOver, 0);
+    ModalAnswerer answerer(ModalAnswerer::Scope::MessageBoxes);
+    bool confirmed = false;
+    openFirma(
+        0,
+        [&](Tfrm_Firma& w) {
+            ASSERT_TRUE(w.Button3->isEnabled());
+            ASSERT_TRUE(current(next));
+            confirmed = Drive<Tfrm_Sil>([&] { w.Button3->click(); },
+                                        [](Tfrm_Sil& sil) {
+                                            EXPECT_EQ(sil.caption(), QStringLiteral("Firma Sil"));
+                                            sil.Edit1->setText(velor::shell::test::DemoPassword);
+                                            sil.CheckBox1->setChecked(true);
+                                            sil.EvetClick();
+                                        });
+        },
+        answerer);
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(recordOf(next), velor::table::NoRecord);
+    EXPECT_EQ(stored(next, "id"), QStringLiteral("<none>"));
+    EXPECT_EQ(DM->T_Firma.integer(recordOf(m_demoId), F::DEVIR), 0);
+    EXPECT_EQ(stored(m_demoId, "devir"), QString());
+    EXPECT_EQ(m_main->CompanyCarriedOver, 0);
+    EXPECT_EQ(companyMenu(), QStringList{QStringLiteral("2026 - ") + DemoTitle});
     EXPECT_EQ(answerer.unexpected, 0);
 }
 

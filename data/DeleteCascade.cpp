@@ -1,0 +1,348 @@
+#include "data/DeleteCascade.h"
+
+#include "core/CommonUtils.h"
+#include "data/DataModule.h"
+#include "data/Tables.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velor::data {
+
+using velor::Amount;
+using velor::table::NoRecord;
+using velor::table::RecordId;
+using velor::table::RecordTable;
+
+namespace {
+
+// Runs `change` on each record with the cursor on it, the filter off and the grids quiet, then
+// puts the filter and the cursor back (the first row when the current record went).
+void onRecords(RecordTable& table, const std::vector<RecordId>& records,
+               const std::function<void(RecordTable&)>& change) {
+    if (records.empty())
+        return;
+    const velor::table::TableState state = table.saveState();
+    table.disableControls();
+    table.setFiltered(false);
+    for (const RecordId rec : records) {
+        if (!table.contains(rec))
+            continue;
+        table.setRecNo(table.rowOf(rec) + 1);
+        change(table);
+    }
+    table.restoreState(state);
+    table.enableControls();
+}
+
+std::vector<RecordId> recordsWhere(const RecordTable& table,
+                                   const std::function<bool(RecordId)>& match) {
+    std::vector<RecordId> out;
+    for (const RecordId rec : table.allRecords()) {
+        if (match(rec))
+            out.push_back(rec);
+    }
+    return out;
+}
+
+// Deletes the records and returns how many went.
+int removeRecords(RecordTable& table, const std::vector<RecordId>& records) {
+    int removed = 0;
+    onRecords(table, records, [&removed](RecordTable& t) {
+        t.deleteRecord();
+        ++removed;
+    });
+    return removed;
+}
+
+int removeWhere(RecordTable& table, const std::function<bool(RecordId)>& match) {
+    return removeRecords(table, recordsWhere(table, match));
+}
+
+int removeById(RecordTable& table, int idField, int id) {
+    return removeWhere(table, [&](RecordId rec) { return table.integer(rec, idField) == id; });
+}
+
+void editRecord(RecordTable& table, RecordId rec, const std::function<void(RecordTable&)>& set) {
+    if (rec == NoRecord)
+        return;
+    onRecords(table, {rec}, [&set](RecordTable& t) {
+        t.edit();
+        set(t);
+        t.post();
+    });
+}
+
+// A cash box's (or bank account's) income and expense, and the balance they make; false when
+// the card is not loaded.
+bool setCashTotals(TDM& dm, bool bank, int cardId, Amount income, Amount expense) {
+    namespace K = fld::KasaKart;
+    namespace B = fld::BankaKart;
+    const RecordId rec = bank ? dm.BankaCardRecord(cardId) : dm.KasaCardRecord(cardId);
+    if (rec == NoRecord)
+        return false;
+    editRecord(bank ? dm.T_BankaKart : dm.T_KasaKart, rec, [&](RecordTable& t) {
+        t.field(bank ? int(B::GELIR) : int(K::GELIR)).setAmount(income);
+        t.field(bank ? int(B::GIDER) : int(K::GIDER)).setAmount(expense);
+        t.field(bank ? int(B::BAKIYE) : int(K::BAKIYE)).setAmount(income - expense);
+    });
+    return true;
+}
+
+// The amount of a reply field; nothing when it is absent or not an amount, so a short reply
+// leaves the card's totals as they are rather than writing zeros over them.
+std::optional<Amount> amountOf(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return ParseAmount(text);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+// "id,income,expense" entries joined by ";"; malformed entries are passed over.
+bool applyTotalsList(const QString& list, const std::function<bool(int, Amount, Amount)>& set) {
+    bool any = false;
+    for (const QString& entry : SplitByChar(list, u';')) {
+        const QStringList parts = SplitByChar(entry, u',');
+        if (parts.size() != 3)
+            continue;
+        bool ok = false;
+        const int id = parts[0].trimmed().toInt(&ok);
+        const std::optional<Amount> income = amountOf(parts[1]);
+        const std::optional<Amount> expense = amountOf(parts[2]);
+        if (ok && id > 0 && income && expense)
+            any = set(id, *income, *expense) || any;
+    }
+    return any;
+}
+
+void removeNote(TDM& dm, int recordId, const char* kind) {
+    namespace N = fld::Notlar;
+    const QString dep = QString::fromLatin1(kind);
+    removeWhere(dm.T_Notlar, [&](RecordId rec) {
+        return dm.T_Notlar.integer(rec, N::DEPID) == recordId &&
+               dm.T_Notlar.text(rec, N::DEP) == dep;
+    });
+}
+
+// The reminder fields this file reads, in the full table and in its copy (which lacks GSM).
+struct ReminderFields {
+    int id, cid, durum, taksitid, caridid, todid;
+};
+constexpr ReminderFields FullReminder{fld::Hatirlatma::ID,      fld::Hatirlatma::CID,
+                                      fld::Hatirlatma::DURUM,   fld::Hatirlatma::TAKSITID,
+                                      fld::Hatirlatma::CARIDID, fld::Hatirlatma::TODID};
+constexpr ReminderFields CopyReminder{fld::XHatirlatma::ID,      fld::XHatirlatma::CID,
+                                      fld::XHatirlatma::DURUM,   fld::XHatirlatma::TAKSITID,
+                                      fld::XHatirlatma::CARIDID, fld::XHatirlatma::TODID};
+
+using ReminderMatch = std::function<bool(const RecordTable&, RecordId, const ReminderFields&)>;
+
+// The copy follows the reminder table on posts only; deletions take both rows.
+void removeReminders(TDM& dm, const ReminderMatch& match, DeleteEffects& effects) {
+    int removed = 0;
+    for (const bool full : {true, false}) {
+        RecordTable& table = full ? dm.T_Hatirlatma : dm.X_Hatirlatma;
+        const ReminderFields& f = full ? FullReminder : CopyReminder;
+        const std::vector<RecordId> gone =
+            recordsWhere(table, [&](RecordId rec) { return match(table, rec, f); });
+        for (const RecordId rec : gone)
+            effects.accounts.insert(table.integer(rec, f.cid));
+        const int n = removeRecords(table, gone);
+        if (full)
+            removed = n;
+        effects.reminders = effects.reminders || n > 0;
+    }
+    dm.ReminderCount = std::max(0, dm.ReminderCount - removed);
+}
+
+// Whether the account still has a reminder waiting: active and not settled by a movement.
+bool hasOpenReminder(const TDM& dm, int cardId) {
+    const RecordTable& r = dm.X_Hatirlatma;
+    const ReminderFields& f = CopyReminder;
+    for (const RecordId rec : r.allRecords()) {
+        if (r.integer(rec, f.cid) == cardId && r.integer(rec, f.durum) == 1 &&
+            r.integer(rec, f.todid) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The account cards' reminder marks after their reminders changed.
+void updateReminderFlags(TDM& dm, const DeleteEffects& effects) {
+    namespace K = fld::CariKart;
+    for (const int cardId : effects.accounts) {
+        const RecordId rec = dm.CariCardRecord(cardId);
+        if (cardId <= 0 || rec == NoRecord)
+            continue;
+        const int flag = hasOpenReminder(dm, cardId) ? 1 : 0;
+        if (dm.T_CariKart.integer(rec, K::HATIRLATMA) != flag)
+            editRecord(dm.T_CariKart, rec,
+                       [flag](RecordTable& t) { t.field(K::HATIRLATMA).setInteger(flag); });
+    }
+}
+
+// Loaded movements of an account, a cash box or a bank account (by the id field given).
+bool removeMovementsWhere(RecordTable& table, int field, int id) {
+    return id > 0 &&
+           removeWhere(table, [&](RecordId rec) { return table.integer(rec, field) == id; }) > 0;
+}
+
+void setAccountTotals(TDM& dm, int cardId, const QString& reply, DeleteEffects& effects) {
+    namespace K = fld::CariKart;
+    const RecordId rec = dm.CariCardRecord(cardId);
+    const std::optional<Amount> debit = amountOf(ReplyValue(reply, QStringLiteral("cari_borc")));
+    const std::optional<Amount> credit = amountOf(ReplyValue(reply, QStringLiteral("cari_alacak")));
+    if (rec == NoRecord || !debit || !credit)
+        return;
+    const qint64 starih = ReplyValue(reply, QStringLiteral("cari_starih")).trimmed().toLongLong();
+    editRecord(dm.T_CariKart, rec, [&](RecordTable& t) {
+        // No movement left: the account has no last movement date any more.
+        if (starih > 0)
+            t.field(K::STARIH).setDate(FromUnixSeconds(starih).date());
+        else
+            t.field(K::STARIH).clear();
+        t.field(K::BORC).setAmount(*debit);
+        t.field(K::ALACAK).setAmount(*credit);
+        t.field(K::BAKIYE).setAmount(*debit - *credit);
+    });
+    effects.accounts.insert(cardId);
+}
+
+void setCashTotalsFromReply(TDM& dm, const DeletedMovement& m, const QString& reply,
+                            DeleteEffects& effects) {
+    const auto pair = [&reply](const char* income, const char* expense) {
+        const std::optional<Amount> in = amountOf(ReplyValue(reply, QString::fromLatin1(income)));
+        const std::optional<Amount> out = amountOf(ReplyValue(reply, QString::fromLatin1(expense)));
+        return in && out ? std::optional<std::pair<Amount, Amount>>({*in, *out}) : std::nullopt;
+    };
+    if (m.kid > 0) {
+        if (const auto t = pair("kasa_gelir", "kasa_gider"))
+            effects.cashCards = setCashTotals(dm, false, m.kid, t->first, t->second);
+    }
+    if (m.bid > 0) {
+        if (const auto t = pair("banka_gelir", "banka_gider"))
+            effects.bankCards = setCashTotals(dm, true, m.bid, t->first, t->second);
+    }
+}
+
+} // namespace
+
+bool CariCardReplyAccepted(const QString& reply) {
+    return reply.trimmed().startsWith(QStringLiteral("OK"));
+}
+
+bool MovementReplyAccepted(const QString& reply) {
+    return ReplyValue(reply, QStringLiteral("res")).trimmed() == QStringLiteral("OK");
+}
+
+DeleteEffects ApplyCariCardDeleted(TDM& dm, int cardId, const QString& reply) {
+    DeleteEffects effects;
+    const QStringList parts = SplitByChar(reply.trimmed(), u'#');
+    for (const bool bank : {false, true}) {
+        (bank ? effects.bankCards : effects.cashCards) =
+            applyTotalsList(parts.value(bank ? 2 : 1), [&dm, bank](int id, Amount in, Amount out) {
+                return setCashTotals(dm, bank, id, in, out);
+            });
+    }
+    removeReminders(
+        dm,
+        [cardId](const RecordTable& t, RecordId rec, const ReminderFields& f) {
+            return t.integer(rec, f.cid) == cardId;
+        },
+        effects);
+    // The account's cash and bank movements went with it.
+    namespace M = fld::KasaBanka;
+    effects.cashMovements = removeMovementsWhere(dm.T_Kasa, M::CID, cardId);
+    effects.bankMovements = removeMovementsWhere(dm.T_Banka, M::CID, cardId);
+    removeNote(dm, cardId, "CK");
+    if (removeById(dm.T_CariKart, fld::CariKart::ID, cardId) > 0)
+        dm.CariCardCount = std::max(0, dm.CariCardCount - 1);
+    effects.accounts.erase(cardId);
+    return effects;
+}
+
+DeleteEffects ApplyCashCardDeleted(TDM& dm, int cardId, bool bank) {
+    DeleteEffects effects;
+    removeNote(dm, cardId, bank ? "BK" : "KK");
+    if (bank) {
+        if (removeById(dm.T_BankaKart, fld::BankaKart::ID, cardId) > 0)
+            dm.BankaCardCount = std::max(0, dm.BankaCardCount - 1);
+        effects.bankCards = true;
+    } else {
+        if (removeById(dm.T_KasaKart, fld::KasaKart::ID, cardId) > 0)
+            dm.KasaCardCount = std::max(0, dm.KasaCardCount - 1);
+        effects.cashCards = true;
+    }
+    return effects;
+}
+
+DeleteEffects ApplyMovementDeleted(TDM& dm, const DeletedMovement& m, const QString& reply) {
+    DeleteEffects effects;
+    if (m.cid > 0)
+        setAccountTotals(dm, m.cid, reply, effects);
+    setCashTotalsFromReply(dm, m, reply, effects);
+
+    // The reminder this movement settled waits again; those entered with it are gone.
+    for (const bool full : {true, false}) {
+        RecordTable& table = full ? dm.T_Hatirlatma : dm.X_Hatirlatma;
+        const ReminderFields& f = full ? FullReminder : CopyReminder;
+        const std::vector<RecordId> settled =
+            recordsWhere(table, [&](RecordId rec) { return table.integer(rec, f.todid) == m.id; });
+        for (const RecordId rec : settled)
+            effects.accounts.insert(table.integer(rec, f.cid));
+        onRecords(table, settled, [&f](RecordTable& t) {
+            t.edit();
+            t.field(f.todid).setInteger(0);
+            t.post();
+        });
+        effects.reminders = effects.reminders || !settled.empty();
+    }
+    removeReminders(
+        dm,
+        [&m](const RecordTable& t, RecordId rec, const ReminderFields& f) {
+            return t.integer(rec, f.caridid) == m.id;
+        },
+        effects);
+    updateReminderFlags(dm, effects);
+
+    removeNote(dm, m.id, "DH");
+    // The same movement may show in more than one loaded list (a cash collection in the cash
+    // box's and in the account's movements).
+    if (removeById(dm.T_Cari, fld::Cari::ID, m.id) > 0) {
+        dm.CariMovementCount = std::max(0, dm.CariMovementCount - 1);
+        effects.accountMovements = true;
+    }
+    effects.cashMovements = removeById(dm.T_Kasa, fld::KasaBanka::ID, m.id) > 0;
+    effects.bankMovements = removeById(dm.T_Banka, fld::KasaBanka::ID, m.id) > 0;
+    effects.accounts.erase(0);
+    return effects;
+}
+
+DeleteEffects ApplyReminderDeleted(TDM& dm, int number, bool series) {
+    DeleteEffects effects;
+    removeReminders(
+        dm,
+        [number, series](const RecordTable& t, RecordId rec, const ReminderFields& f) {
+            return t.integer(rec, f.id) == number ||
+                   (series && t.integer(rec, f.taksitid) == number);
+        },
+        effects);
+    updateReminderFlags(dm, effects);
+    effects.accounts.erase(0);
+    return effects;
+}
+
+void ApplyCategoryDeleted(TDM& dm, int categoryId) {
+    removeById(dm.T_Kategori, fld::Kategori::ID, categoryId);
+}
+
+void ApplyCompanyDeleted(TDM& dm, int companyId) {
+    removeById(dm.T_Firma, fld::Firma::ID, companyId);
+}
+
+} // namespace velor::data
