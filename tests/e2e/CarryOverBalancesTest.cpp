@@ -188,7 +188,9 @@ TEST_F(CarryOverBalances, EveryOpeningBalanceOfTheNewPeriodIsTheOldClosingBalanc
     ASSERT_GE(accounts.size(), 5u);
     ASSERT_GE(reminders.size(), 3u);
     EXPECT_LT(accounts.at(QStringLiteral("TED-9")), Amount());
-    EXPECT_LT(bank.begin()->second, Amount());
+    const RecordId drivenBank = m_dm->BankaCardRecord(banka);
+    ASSERT_NE(drivenBank, velor::table::NoRecord);
+    EXPECT_LT(bank.at(m_dm->T_BankaKart.text(drivenBank, BK::KOD)), Amount());
 
     const int newId =
         post(QStringLiteral("islem=firma.firma_devir&fid=") + QString::number(m_oldId) +
