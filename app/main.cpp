@@ -7,6 +7,7 @@
 #include "ui/accounts/VAktar.h"
 #include "ui/cashbank/Banka.h"
 #include "ui/cashbank/Kasa.h"
+#include "ui/company/CompanyWindows.h"
 #include "ui/records/Kategori.h"
 #include "ui/shell/Faults.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
         return 1;
     RegisterVAktarWindow(&mainWindow);
     RegisterKategoriWindow(&mainWindow);
+    RegisterCompanyWindows(&mainWindow);
     dataModule = std::make_unique<TDM>();
     mainWindow.show();
     return QApplication::exec();

@@ -92,6 +92,12 @@ public:
     void ApplyTheme(int mode, int colour, bool save);
     // For a carried-over company: shows the refusal over `owner` and returns true.
     bool RefuseCarriedOver(QWidget* owner);
+    // The company entries again from T_Firma, the opened company's checked.
+    void RebuildCompanyMenu();
+    // The title bar's company label (and the task bar's title) from CompanyTitle.
+    void updateCompanyLabel();
+    // Ends the program after a fatal message has been shown.
+    void EndProgram(int code) { terminate(code); }
 
     // The frame of screen 1-5, null while not created.
     QWidget* Screen(int n) const;
@@ -183,14 +189,12 @@ private:
     void openSelectedCompany();
 
     // Main panel.
-    void RebuildCompanyMenu();
     QWidget* CreateScreen(int n);
     void freeScreens();
     bool loadCompanyLists();
     void copyCompanyFields();
     void setMainPanelBusy(bool busy);
     void showMainPanel();
-    void updateCompanyLabel();
     bool mainPanelKey(QKeyEvent* event);
     bool signInPanelKey(QObject* watched, QKeyEvent* event);
     bool screenCommand(velor::shell::ScreenCommand command);
