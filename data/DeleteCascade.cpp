@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace velor::data {
@@ -192,6 +193,33 @@ bool removeMovementsWhere(RecordTable& table, int field, int id) {
            removeWhere(table, [&](RecordId rec) { return table.integer(rec, field) == id; }) > 0;
 }
 
+// The reminders the deleted movements settled wait again; those entered with them are gone.
+void followDeletedMovements(TDM& dm, const std::set<int>& ids, DeleteEffects& effects) {
+    if (ids.empty())
+        return;
+    for (const bool full : {true, false}) {
+        RecordTable& table = full ? dm.T_Hatirlatma : dm.X_Hatirlatma;
+        const ReminderFields& f = full ? FullReminder : CopyReminder;
+        const std::vector<RecordId> settled = recordsWhere(
+            table, [&](RecordId rec) { return ids.count(table.integer(rec, f.todid)) > 0; });
+        for (const RecordId rec : settled)
+            effects.accounts.insert(table.integer(rec, f.cid));
+        onRecords(table, settled, [&f](RecordTable& t) {
+            t.edit();
+            t.field(f.todid).setInteger(0);
+            t.post();
+        });
+        effects.reminders = effects.reminders || !settled.empty();
+    }
+    removeReminders(
+        dm,
+        [&ids](const RecordTable& t, RecordId rec, const ReminderFields& f) {
+            return ids.count(t.integer(rec, f.caridid)) > 0;
+        },
+        effects);
+    updateReminderFlags(dm, effects);
+}
+
 void setAccountTotals(TDM& dm, int cardId, const QString& reply, DeleteEffects& effects) {
     namespace K = fld::CariKart;
     const RecordId rec = dm.CariCardRecord(cardId);
@@ -266,8 +294,48 @@ DeleteEffects ApplyCariCardDeleted(TDM& dm, int cardId, const QString& reply) {
     return effects;
 }
 
-DeleteEffects ApplyCashCardDeleted(TDM& dm, int cardId, bool bank) {
+bool CashCardReplyAccepted(const QString& reply) {
+    return reply.trimmed().startsWith(QStringLiteral("OK"));
+}
+
+DeleteEffects ApplyCashCardDeleted(TDM& dm, int cardId, bool bank, const QString& reply) {
+    namespace K = fld::CariKart;
     DeleteEffects effects;
+    const QStringList parts = SplitByChar(reply.trimmed(), u'#');
+    for (const QString& entry : SplitByChar(parts.value(1), u';')) {
+        const QStringList v = SplitByChar(entry, u',');
+        bool ok = false;
+        const int id = v.value(0).trimmed().toInt(&ok);
+        const std::optional<Amount> debit = amountOf(v.value(1));
+        const std::optional<Amount> credit = amountOf(v.value(2));
+        const RecordId rec = ok ? dm.CariCardRecord(id) : NoRecord;
+        if (v.size() != 4 || rec == NoRecord || !debit || !credit)
+            continue;
+        const qint64 starih = v.value(3).trimmed().toLongLong();
+        editRecord(dm.T_CariKart, rec, [&](RecordTable& t) {
+            if (starih > 0)
+                t.field(K::STARIH).setDate(FromUnixSeconds(starih).date());
+            else
+                t.field(K::STARIH).clear();
+            t.field(K::BORC).setAmount(*debit);
+            t.field(K::ALACAK).setAmount(*credit);
+            t.field(K::BAKIYE).setAmount(*debit - *credit);
+        });
+        effects.accounts.insert(id);
+    }
+    std::set<int> movements;
+    for (const QString& entry : SplitByChar(parts.value(2), u';'))
+        if (const int id = entry.trimmed().toInt(); id > 0)
+            movements.insert(id);
+    followDeletedMovements(dm, movements, effects);
+    // The card's movements against the open account leave its loaded list.
+    const int field = bank ? fld::Cari::BID : fld::Cari::KID;
+    const int gone = removeWhere(
+        dm.T_Cari, [&](RecordId rec) { return dm.T_Cari.integer(rec, field) == cardId; });
+    if (gone > 0) {
+        dm.CariMovementCount = std::max(0, dm.CariMovementCount - gone);
+        effects.accountMovements = true;
+    }
     removeNote(dm, cardId, bank ? "BK" : "KK");
     if (bank) {
         if (removeById(dm.T_BankaKart, fld::BankaKart::ID, cardId) > 0)
@@ -287,28 +355,7 @@ DeleteEffects ApplyMovementDeleted(TDM& dm, const DeletedMovement& m, const QStr
         setAccountTotals(dm, m.cid, reply, effects);
     setCashTotalsFromReply(dm, m, reply, effects);
 
-    // The reminder this movement settled waits again; those entered with it are gone.
-    for (const bool full : {true, false}) {
-        RecordTable& table = full ? dm.T_Hatirlatma : dm.X_Hatirlatma;
-        const ReminderFields& f = full ? FullReminder : CopyReminder;
-        const std::vector<RecordId> settled =
-            recordsWhere(table, [&](RecordId rec) { return table.integer(rec, f.todid) == m.id; });
-        for (const RecordId rec : settled)
-            effects.accounts.insert(table.integer(rec, f.cid));
-        onRecords(table, settled, [&f](RecordTable& t) {
-            t.edit();
-            t.field(f.todid).setInteger(0);
-            t.post();
-        });
-        effects.reminders = effects.reminders || !settled.empty();
-    }
-    removeReminders(
-        dm,
-        [&m](const RecordTable& t, RecordId rec, const ReminderFields& f) {
-            return t.integer(rec, f.caridid) == m.id;
-        },
-        effects);
-    updateReminderFlags(dm, effects);
+    followDeletedMovements(dm, {m.id}, effects);
 
     removeNote(dm, m.id, "DH");
     // The same movement may show in more than one loaded list (a cash collection in the cash

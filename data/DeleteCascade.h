@@ -41,8 +41,13 @@ bool MovementReplyAccepted(const QString& reply);
 // The account, its reminders and note mark; every cash box and bank account the reply lists
 // gets its new totals; the account's movements leave the loaded cash and bank movements.
 DeleteEffects ApplyCariCardDeleted(TDM& dm, int cardId, const QString& reply);
-// A cash box (bank false) or a bank account (bank true) and its note mark.
-DeleteEffects ApplyCashCardDeleted(TDM& dm, int cardId, bool bank);
+// "velor.del_kasakart"/"del_bankakart" answer "OK#" + the touched accounts' totals + "#" +
+// the ids of the card's movements against accounts.
+bool CashCardReplyAccepted(const QString& reply);
+// A cash box (bank false) or a bank account (bank true), its note mark and its movements;
+// the accounts they named take their totals from the reply, the reminders they settled are
+// open again and those entered with them are gone.
+DeleteEffects ApplyCashCardDeleted(TDM& dm, int cardId, bool bank, const QString& reply);
 // The movement leaves every loaded movement list; the account, cash box and bank account it
 // named take their totals from the reply; the reminder it settled is open again and those
 // entered with it are gone.

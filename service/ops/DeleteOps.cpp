@@ -7,6 +7,8 @@
 #include "service/Ledger.h"
 #include "service/Reply.h"
 
+#include <algorithm>
+
 namespace velor::service {
 
 namespace {
@@ -42,15 +44,42 @@ QByteArray deleteCariCard(CallContext& ctx) {
     return reply;
 }
 
-// A cash box or a bank account.
+// Answers "OK#" + the accounts the card's movements named, "id,debit,credit,last date" after
+// the deletion, + "#" + those movements' ids: the client corrects the accounts and the
+// reminders those movements settled or brought.
 template <Owned kind, void (*remove)(Database&, std::int64_t, std::int64_t)>
 QByteArray deleteCashCard(CallContext& ctx) {
     const std::int64_t id = ctx.params.id("id");
     RequireOwned(ctx, kind, id);
     Transaction tx(ctx.db);
+    std::vector<std::int64_t> accounts;
+    QByteArray movements;
+    {
+        Statement st = ctx.db.prepare(
+            kind == Owned::KasaCard ? "SELECT id, cid FROM movement WHERE kid = ? AND cid > 0"
+                                    : "SELECT id, cid FROM movement WHERE bid = ? AND cid > 0");
+        st.bind(1, id);
+        while (st.next()) {
+            if (!movements.isEmpty())
+                movements += ';';
+            movements += QByteArray::number(static_cast<qlonglong>(st.integer(0)));
+            if (std::find(accounts.begin(), accounts.end(), st.integer(1)) == accounts.end())
+                accounts.push_back(st.integer(1));
+        }
+    }
     remove(ctx.db, ctx.companyId, id);
+    std::sort(accounts.begin(), accounts.end());
+    QByteArray reply = "OK#";
+    for (const std::int64_t cid : accounts) {
+        const CariTotals t = ReadCariTotals(ctx.db, cid);
+        if (reply.size() > 3)
+            reply += ';';
+        reply += QByteArray::number(static_cast<qlonglong>(cid)) + ',' + AmountText(t.borc) + ',' +
+                 AmountText(t.alacak) + ',' + QByteArray::number(static_cast<qlonglong>(t.starih));
+    }
+    reply += '#' + movements;
     tx.commit();
-    return ok();
+    return reply;
 }
 
 // The same totals a movement write answers with, for every card the movement named.

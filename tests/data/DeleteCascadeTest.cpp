@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <map>
 
 namespace velor::data::test {
@@ -307,24 +309,44 @@ TEST_F(DeleteCascadeTest, ReminderSeriesOrSingleReminderGoes) {
     ASSERT_NO_FATAL_FAILURE(expectSameAsReload(cid, 0, 0));
 }
 
-// Guards the cash-box and bank-account deletions: the card, its picker copy, its note mark
-// and one from the loaded count.
-TEST_F(DeleteCascadeTest, CashAndBankCardsGoWithTheirNotes) {
-    const int kasa = m_books.kasa(QStringLiteral("KAPANAN KASA"));
-    const int banka = m_books.banka(QStringLiteral("KAPANAN BANKA"));
-    m_books.movement({.kid = kasa, .tur = "C", .amount = "5"});
-    note(kasa, "KK");
-    note(banka, "BK");
-    ASSERT_NO_FATAL_FAILURE(load(0, 0, 0));
+// Guards the cash-box and bank-account deletions: the card, its picker copy, its note mark and
+// one from the loaded count; the accounts its movements named take their totals from the
+// reply (the last date cleared when none is left), the reminder a collection settled waits
+// again and the one entered with it goes, and the open account's list loses those movements.
+TEST_F(DeleteCascadeTest, CashAndBankCardsGoWithTheirMovementsAndNotes) {
     for (const bool bank : {false, true}) {
         SCOPED_TRACE(bank ? "bank" : "cash");
+        const int kasa = m_books.kasa(QStringLiteral("KAPANAN KASA"));
+        const int banka = m_books.banka(QStringLiteral("KAPANAN BANKA"));
+        const int keeps = m_books.cari(QStringLiteral("BORCU KALAN"));
+        const int only = m_books.cari(QStringLiteral("TEK HAREKETLİ"));
+        const int kid = bank ? 0 : kasa;
+        const int bid = bank ? banka : 0;
+        m_books.movement({.cid = keeps, .tur = "B", .amount = "500", .day = {2026, 3, 1}});
+        const int paid = m_books.movement(
+            {.cid = keeps, .kid = kid, .bid = bid, .tur = bank ? "V" : "T", .amount = "200"});
+        m_books.movement(
+            {.cid = only, .kid = kid, .bid = bid, .tur = bank ? "P" : "O", .amount = "75"});
+        m_books.movement({.kid = kid, .bid = bid, .tur = "C", .amount = "5"});
+        m_books.reminder(keeps, "200", 0, paid); // settled by the collection
+        m_books.reminder(keeps, "40", paid);     // entered with it
+        note(bank ? banka : kasa, bank ? "BK" : "KK");
+        ASSERT_NO_FATAL_FAILURE(load(keeps, kid, bid));
+
         const int id = bank ? banka : kasa;
         const QString op =
             bank ? QStringLiteral("velor.del_bankakart") : QStringLiteral("velor.del_kasakart");
-        ASSERT_EQ(post("islem=" + op + "&id=" + QString::number(id)).trimmed(),
-                  QStringLiteral("OK"));
-        ApplyCashCardDeleted(m_dm, id, bank);
-        ASSERT_NO_FATAL_FAILURE(expectSameAsReload(0, 0, 0));
+        const QString reply = post("islem=" + op + "&id=" + QString::number(id));
+        ASSERT_TRUE(CashCardReplyAccepted(reply)) << reply.toStdString();
+        const DeleteEffects e = ApplyCashCardDeleted(m_dm, id, bank, reply);
+        EXPECT_EQ(e.accounts, (std::set<int>{keeps, only}));
+        EXPECT_TRUE(e.reminders);
+        EXPECT_TRUE(e.accountMovements);
+        const RecordId card = m_dm.CariCardRecord(keeps);
+        EXPECT_EQ(m_dm.T_CariKart.amount(card, fld::CariKart::BAKIYE),
+                  velor::Amount::fromDouble(500));
+        EXPECT_TRUE(m_dm.T_CariKart.isNull(m_dm.CariCardRecord(only), fld::CariKart::STARIH));
+        ASSERT_NO_FATAL_FAILURE(expectSameAsReload(keeps, 0, 0));
     }
 }
 

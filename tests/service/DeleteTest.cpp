@@ -66,7 +66,9 @@ TEST_F(DeleteTest, CashAndBankCardsTakeTheirMovementsAndCorrectAccounts) {
         newNote("DH", did);
         ASSERT_EQ(rowOf(call("velor.get_carikart"), cari).value(23), "70");
 
-        EXPECT_EQ(call(k.op, "&id=" + card).text(), "OK");
+        // The accounts the card's movements named, with their totals after it, and those
+        // movements, so the client can correct accounts and reminders without a reload.
+        EXPECT_EQ(call(k.op, "&id=" + card).text(), "OK#" + cari + ",0,0,0#" + did);
         EXPECT_EQ(count("movement", QString(k.cash ? "kid = " : "bid = ") + card), 0);
         EXPECT_EQ(count("note", "depid IN (" + card + ", " + did + ")"), 0);
         EXPECT_EQ(rowOf(call("velor.get_carikart"), cari).value(23), "0");

@@ -460,6 +460,8 @@ bool Tfrm_Sil::replyAccepted(const QString& reply) const {
         return velor::data::CariCardReplyAccepted(reply);
     if (isMovement(m_kind))
         return velor::data::MovementReplyAccepted(reply);
+    if (m_kind == DeleteKind::KasaKart || m_kind == DeleteKind::BankaKart)
+        return velor::data::CashCardReplyAccepted(reply);
     return reply.trimmed() == QLatin1String("OK");
 }
 
@@ -478,7 +480,7 @@ void Tfrm_Sil::applyLocally(const QString& reply) {
         break;
     case DeleteKind::KasaKart:
     case DeleteKind::BankaKart:
-        effects = ApplyCashCardDeleted(*DM, m_target.id, m_kind == DeleteKind::BankaKart);
+        effects = ApplyCashCardDeleted(*DM, m_target.id, m_kind == DeleteKind::BankaKart, reply);
         break;
     case DeleteKind::CariHareket:
     case DeleteKind::KasaHareket:
