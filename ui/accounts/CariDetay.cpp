@@ -830,11 +830,7 @@ velor::printing::ReceiptInput Tfrm_CariDetay::receiptInput() const {
     in.dep = QStringLiteral("CARI");
     in.card = velor::printing::ReceiptCard::Cari;
     in.cardId = DM->LoadedCariID;
-    in.tarih = DateTimeEdit1->maskedText();
-    in.saat = DateTimeEdit2->maskedText();
-    in.kod = Edit1->text();
-    in.okod = Edit2->text();
-    in.aciklama = Edit4->text();
+    fillReceipt(in, DateTimeEdit1, DateTimeEdit2, Edit1, Edit2, Edit4, m_did);
     in.type = m_kind;
     if (m_quantityShown) {
         in.miktar = CurrencyEdit1->value();
@@ -848,10 +844,6 @@ velor::printing::ReceiptInput Tfrm_CariDetay::receiptInput() const {
         if (rec != table::NoRecord)
             in.stored = DM->T_Cari.amount(rec, debitKind() ? C::BORC : C::ALACAK);
     }
-    in.movementId = m_did;
-    in.noteMarked = noteMarked();
-    in.newMovement = isNew();
-    in.pendingNote = pendingNoteText();
     return in;
 }
 

@@ -160,6 +160,22 @@ bool EntryWindowBase::checkCodeDateTime(widgets::ButtonEdit* code, widgets::Date
     return true;
 }
 
+void EntryWindowBase::fillReceipt(velor::printing::ReceiptInput& in,
+                                  const widgets::DateTimeEdit* date,
+                                  const widgets::DateTimeEdit* time, const QLineEdit* code,
+                                  const QLineEdit* specialCode, const QLineEdit* description,
+                                  int movementId) const {
+    in.tarih = date->maskedText();
+    in.saat = time->maskedText();
+    in.kod = code->text();
+    in.okod = specialCode->text();
+    in.aciklama = description->text();
+    in.movementId = movementId;
+    in.noteMarked = noteMarked();
+    in.newMovement = isNew();
+    in.pendingNote = pendingNoteText();
+}
+
 void EntryWindowBase::reportConnectionFailure(QWidget* focus) {
     ShowMsg(ConnectionFailedText, ConnectionFailedTitle, this, 1);
     if (focus && focus->isEnabled())

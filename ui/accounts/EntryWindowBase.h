@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/ShellDialog.h"
+#include "printing/Receipt.h"
 #include "ui/lists/ListPage.h"
 
 #include <QPointer>
@@ -84,6 +85,12 @@ public:
 
     void SetNoteMark(bool marked) override;
     bool noteMarked() const { return m_noteMarked; }
+    // A receipt's texts as the window shows them and its note: the saved movement's when the
+    // notes button marks one, a new movement's pending text.
+    void fillReceipt(velor::printing::ReceiptInput& in, const velor::widgets::DateTimeEdit* date,
+                     const velor::widgets::DateTimeEdit* time, const QLineEdit* code,
+                     const QLineEdit* specialCode, const QLineEdit* description,
+                     int movementId) const;
 
 protected:
     void setMode(const QString& mode) { m_mode = mode; }

@@ -324,11 +324,7 @@ velor::printing::ReceiptInput MovementEntry::receiptInput() const {
         in.cardId = m_side.openCardId();
         in.effect = incomeKind() ? BalanceEffect::Adds : BalanceEffect::Subtracts;
     }
-    in.tarih = DateTimeEdit1->maskedText();
-    in.saat = DateTimeEdit2->maskedText();
-    in.kod = Edit1->text();
-    in.okod = Edit2->text();
-    in.aciklama = Edit4->text();
+    fillReceipt(in, DateTimeEdit1, DateTimeEdit2, Edit1, Edit2, Edit4, m_did);
     in.type = m_kind;
     in.tutar = CurrencyEdit1->value();
     in.change = !isNew() && !m_copy;
@@ -338,10 +334,6 @@ velor::printing::ReceiptInput MovementEntry::receiptInput() const {
         if (rec != NoRecord)
             in.stored = t.amount(rec, incomeKind() ? M::GELIR : M::GIDER);
     }
-    in.movementId = m_did;
-    in.noteMarked = noteMarked();
-    in.newMovement = isNew();
-    in.pendingNote = pendingNoteText();
     return in;
 }
 
