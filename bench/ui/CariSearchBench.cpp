@@ -9,6 +9,8 @@
 #include "ui/accounts/Cari.h"
 #include "ui/lists/ListParts.h"
 
+#include "DemoShots.h"
+
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
@@ -221,36 +223,25 @@ BENCHMARK(BM_StringListSearch)
 
 // The screenshots of the docs: the demo company on its own service, both views in both looks.
 int writeShots(const QString& dir) {
-    QTemporaryDir temp;
-    velor::service::ServerOptions options;
-    options.dbPath = temp.filePath(QStringLiteral("service.db"));
-    options.seedDemo = true;
-    velor::service::Server server(options);
-    if (!server.start())
-        return 1;
-    qputenv("VELOR_SERVICE_URL", server.baseUrl().toUtf8());
-    TDM dm;
-    if (dm.SignIn(QStringLiteral("demo@velor.test"), QStringLiteral("demo1234")) !=
-            velor::core::SignInResult::SignedIn ||
-        !dm.LoadCompanies() || !dm.LoadNotes() || !dm.LoadReminders() || !dm.LoadCategories() ||
-        !dm.LoadCariCards(QStringLiteral("ID DESC")) || !dm.LoadKasaCards() || !dm.LoadBankaCards())
-        return 1;
-    Tfrm_Cari frame(nullptr, velor::shell::GeneralSettings{}, QString());
-    frame.resize(1100, 640);
-    frame.show();
-    (void)QTest::qWaitForWindowExposed(&frame);
-    for (const bool dark : {false, true}) {
-        velor::widgets::ApplyLook(dark, 0);
-        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        frame.LeaveMovements();
-        dm.T_CariKart.last();
-        QApplication::processEvents();
-        frame.grab().save(dir + QStringLiteral("/cari-list-") + look + QStringLiteral(".png"));
-        frame.OpenCurrentMovements();
-        QApplication::processEvents();
-        frame.grab().save(dir + QStringLiteral("/cari-movements-") + look + QStringLiteral(".png"));
-    }
-    return 0;
+    return WithDemoCompany([&dir](TDM& dm) {
+        Tfrm_Cari frame(nullptr, velor::shell::GeneralSettings{}, QString());
+        frame.resize(1100, 640);
+        frame.show();
+        (void)QTest::qWaitForWindowExposed(&frame);
+        for (const bool dark : {false, true}) {
+            velor::widgets::ApplyLook(dark, 0);
+            const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            frame.LeaveMovements();
+            dm.T_CariKart.last();
+            QApplication::processEvents();
+            frame.grab().save(dir + QStringLiteral("/cari-list-") + look + QStringLiteral(".png"));
+            frame.OpenCurrentMovements();
+            QApplication::processEvents();
+            frame.grab().save(dir + QStringLiteral("/cari-movements-") + look +
+                              QStringLiteral(".png"));
+        }
+        return 0;
+    });
 }
 
 } // namespace

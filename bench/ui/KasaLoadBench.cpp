@@ -10,6 +10,8 @@
 #include "ui/cashbank/Kasa.h"
 #include "ui/lists/ListPanel.h"
 
+#include "DemoShots.h"
+
 #include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
@@ -181,23 +183,11 @@ template <class Page> void shoot(const QString& dir, const QString& name, const 
 }
 
 int writeShots(const QString& dir) {
-    QTemporaryDir temp;
-    velor::service::ServerOptions options;
-    options.dbPath = temp.filePath(QStringLiteral("service.db"));
-    options.seedDemo = true;
-    velor::service::Server server(options);
-    if (!server.start())
-        return 1;
-    qputenv("VELOR_SERVICE_URL", server.baseUrl().toUtf8());
-    TDM dm;
-    if (dm.SignIn(QStringLiteral("demo@velor.test"), QStringLiteral("demo1234")) !=
-            velor::core::SignInResult::SignedIn ||
-        !dm.LoadCompanies() || !dm.LoadNotes() || !dm.LoadReminders() || !dm.LoadCategories() ||
-        !dm.LoadCariCards(QStringLiteral("ID DESC")) || !dm.LoadKasaCards() || !dm.LoadBankaCards())
-        return 1;
-    shoot<Tfrm_Kasa>(dir, QStringLiteral("kasa"), QStringLiteral("ŞUBE KASASI"));
-    shoot<Tfrm_Banka>(dir, QStringLiteral("banka"), QStringLiteral("VAKIFBANK"));
-    return 0;
+    return WithDemoCompany([&dir](TDM&) {
+        shoot<Tfrm_Kasa>(dir, QStringLiteral("kasa"), QStringLiteral("ŞUBE KASASI"));
+        shoot<Tfrm_Banka>(dir, QStringLiteral("banka"), QStringLiteral("VAKIFBANK"));
+        return 0;
+    });
 }
 
 } // namespace
