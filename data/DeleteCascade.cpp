@@ -220,25 +220,31 @@ void followDeletedMovements(TDM& dm, const std::set<int>& ids, DeleteEffects& ef
     updateReminderFlags(dm, effects);
 }
 
-void setAccountTotals(TDM& dm, int cardId, const QString& reply, DeleteEffects& effects) {
+// An account's totals and last movement date after a deletion; false when it is not loaded.
+bool writeAccountTotals(TDM& dm, int cardId, Amount debit, Amount credit, qint64 starih) {
     namespace K = fld::CariKart;
     const RecordId rec = dm.CariCardRecord(cardId);
-    const std::optional<Amount> debit = amountOf(ReplyValue(reply, QStringLiteral("cari_borc")));
-    const std::optional<Amount> credit = amountOf(ReplyValue(reply, QStringLiteral("cari_alacak")));
-    if (rec == NoRecord || !debit || !credit)
-        return;
-    const qint64 starih = ReplyValue(reply, QStringLiteral("cari_starih")).trimmed().toLongLong();
+    if (rec == NoRecord)
+        return false;
     editRecord(dm.T_CariKart, rec, [&](RecordTable& t) {
         // No movement left: the account has no last movement date any more.
         if (starih > 0)
             t.field(K::STARIH).setDate(FromUnixSeconds(starih).date());
         else
             t.field(K::STARIH).clear();
-        t.field(K::BORC).setAmount(*debit);
-        t.field(K::ALACAK).setAmount(*credit);
-        t.field(K::BAKIYE).setAmount(*debit - *credit);
+        t.field(K::BORC).setAmount(debit);
+        t.field(K::ALACAK).setAmount(credit);
+        t.field(K::BAKIYE).setAmount(debit - credit);
     });
-    effects.accounts.insert(cardId);
+    return true;
+}
+
+void setAccountTotals(TDM& dm, int cardId, const QString& reply, DeleteEffects& effects) {
+    const std::optional<Amount> debit = amountOf(ReplyValue(reply, QStringLiteral("cari_borc")));
+    const std::optional<Amount> credit = amountOf(ReplyValue(reply, QStringLiteral("cari_alacak")));
+    const qint64 starih = ReplyValue(reply, QStringLiteral("cari_starih")).trimmed().toLongLong();
+    if (debit && credit && writeAccountTotals(dm, cardId, *debit, *credit, starih))
+        effects.accounts.insert(cardId);
 }
 
 void setCashTotalsFromReply(TDM& dm, const DeletedMovement& m, const QString& reply,
@@ -299,7 +305,6 @@ bool CashCardReplyAccepted(const QString& reply) {
 }
 
 DeleteEffects ApplyCashCardDeleted(TDM& dm, int cardId, bool bank, const QString& reply) {
-    namespace K = fld::CariKart;
     DeleteEffects effects;
     const QStringList parts = SplitByChar(reply.trimmed(), u'#');
     for (const QString& entry : SplitByChar(parts.value(1), u';')) {
@@ -308,20 +313,9 @@ DeleteEffects ApplyCashCardDeleted(TDM& dm, int cardId, bool bank, const QString
         const int id = v.value(0).trimmed().toInt(&ok);
         const std::optional<Amount> debit = amountOf(v.value(1));
         const std::optional<Amount> credit = amountOf(v.value(2));
-        const RecordId rec = ok ? dm.CariCardRecord(id) : NoRecord;
-        if (v.size() != 4 || rec == NoRecord || !debit || !credit)
-            continue;
-        const qint64 starih = v.value(3).trimmed().toLongLong();
-        editRecord(dm.T_CariKart, rec, [&](RecordTable& t) {
-            if (starih > 0)
-                t.field(K::STARIH).setDate(FromUnixSeconds(starih).date());
-            else
-                t.field(K::STARIH).clear();
-            t.field(K::BORC).setAmount(*debit);
-            t.field(K::ALACAK).setAmount(*credit);
-            t.field(K::BAKIYE).setAmount(*debit - *credit);
-        });
-        effects.accounts.insert(id);
+        if (v.size() == 4 && ok && debit && credit &&
+            writeAccountTotals(dm, id, *debit, *credit, v.value(3).trimmed().toLongLong()))
+            effects.accounts.insert(id);
     }
     std::set<int> movements;
     for (const QString& entry : SplitByChar(parts.value(2), u';'))
