@@ -4,7 +4,7 @@
 
 #include "ServiceFixture.h"
 
-#include "SmtpTestServer.h"
+#include "RelaySettings.h"
 
 #include "service/Crypto.h"
 #include "service/Database.h"
@@ -25,25 +25,8 @@ const QString NewMember = QStringLiteral("yeni.uye@velor.test");
 
 class VerificationMailTest : public ServiceFixture {
 protected:
-    // The relay settings as `velor-service set` stores them, pointing at `smtp`.
     void useRelay(const SmtpTestServer& smtp, const QString& password) {
-        const SecretBox box = SecretBox::FromKeyFile(dbPath() + QStringLiteral(".key"));
-        const QList<std::pair<QString, QString>> settings = {
-            {QStringLiteral("smtp_host"), smtp.options().host},
-            {QStringLiteral("smtp_port"), QString::number(smtp.port())},
-            {QStringLiteral("smtp_user"), smtp.options().user},
-            {QString::fromLatin1(RelayPasswordKey), SealRelayPassword(box, password)},
-            {QStringLiteral("smtp_from"), QStringLiteral("dogrulama@velor.test")},
-            {QStringLiteral("smtp_ca_file"), smtp.caFile()},
-            {QStringLiteral("public_url"), m_server->baseUrl()},
-        };
-        Database db(dbPath());
-        for (const auto& [key, value] : settings)
-            db.prepare("INSERT INTO setting (key, value) VALUES (?, ?) "
-                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
-                .bind(1, key)
-                .bind(2, value)
-                .run();
+        velor::test::UseRelay(dbPath(), smtp, password, m_server->baseUrl());
     }
 
     HttpReply open(const QString& pathAndQuery) {
