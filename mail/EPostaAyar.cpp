@@ -75,6 +75,16 @@ FlatButton* link(QWidget* parent) {
     return b;
 }
 
+QLabel* titleLabel(const QString& text, const char* name, qreal larger, QWidget* parent) {
+    auto* t = new QLabel(text, parent);
+    t->setObjectName(QString::fromLatin1(name));
+    QFont f = t->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() + larger);
+    t->setFont(f);
+    return t;
+}
+
 bool isEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
@@ -100,15 +110,8 @@ QWidget* Tfrm_EPostaAyar::page(const QString& title, const QString& text) {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(28, 14, 28, 20);
     v->setSpacing(10);
-    if (!title.isEmpty()) {
-        auto* t = new QLabel(title, w);
-        t->setObjectName(QStringLiteral("StepTitle"));
-        QFont f = t->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() + 3);
-        t->setFont(f);
-        v->addWidget(t);
-    }
+    if (!title.isEmpty())
+        v->addWidget(titleLabel(title, "StepTitle", 3, w));
     if (!text.isEmpty())
         v->addWidget(wrapped(text, w));
     return w;
@@ -158,29 +161,34 @@ QWidget* Tfrm_EPostaAyar::buildStep2() {
     return w;
 }
 
-QWidget* Tfrm_EPostaAyar::buildStep3() {
-    QWidget* w = page({}, QStringLiteral("Öncelikle kullandığınız e-posta servisi üzerinden iki "
-                                         "aşamalı doğrulamayı açık hale getirmeniz gerekiyor. Eğer "
-                                         "kapalı ise lütfen aşağıdaki adımları takip edin."));
+// Steps 3 and 4: the provider's title, a link to its page, and the numbered steps.
+QWidget* Tfrm_EPostaAyar::guidePage(const QString& text, int step, QLabel** title,
+                                    FlatButton** pageLink, QLabel** lines, const QString* url) {
+    QWidget* w = page({}, text);
     auto* v = static_cast<QVBoxLayout*>(w->layout());
-    Step3Title = new QLabel(w);
-    Step3Title->setObjectName(QStringLiteral("Step3Title"));
-    QFont f = Step3Title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 2);
-    Step3Title->setFont(f);
-    v->insertWidget(0, Step3Title);
-    Step3Link = link(w);
-    Step3Link->setObjectName(QStringLiteral("Step3Link"));
-    Step3Lines = wrapped(QString(), w);
-    Step3Lines->setObjectName(QStringLiteral("Step3Lines"));
-    v->addWidget(Step3Link, 0, Qt::AlignLeft);
-    v->addWidget(Step3Lines);
+    const QByteArray prefix = "Step" + QByteArray::number(step);
+    *title = titleLabel(QString(), prefix + "Title", 2, w);
+    v->insertWidget(0, *title);
+    *pageLink = link(w);
+    (*pageLink)->setObjectName(QString::fromLatin1(prefix + "Link"));
+    *lines = wrapped(QString(), w);
+    (*lines)->setObjectName(QString::fromLatin1(prefix + "Lines"));
+    v->addWidget(*pageLink, 0, Qt::AlignLeft);
+    v->addWidget(*lines);
     v->addStretch(1);
+    connect(*pageLink, &QPushButton::clicked, this, [url] { velor::os::OpenInBrowser(*url); });
+    return w;
+}
+
+QWidget* Tfrm_EPostaAyar::buildStep3() {
+    QWidget* w = guidePage(QStringLiteral("Öncelikle kullandığınız e-posta servisi üzerinden iki "
+                                          "aşamalı doğrulamayı açık hale getirmeniz gerekiyor. "
+                                          "Eğer kapalı ise lütfen aşağıdaki adımları takip edin."),
+                           3, &Step3Title, &Step3Link, &Step3Lines, &m_url3);
+    auto* v = static_cast<QVBoxLayout*>(w->layout());
     Step3GeriButton = geri(w);
     Step3IleriButton = ileri(w);
     v->addLayout(velor::widgets::MakeButtonRow({}, {Step3GeriButton, Step3IleriButton}));
-    connect(Step3Link, &QPushButton::clicked, this, [this] { velor::os::OpenInBrowser(m_url3); });
     connect(Step3IleriButton, &QPushButton::clicked, this, &Tfrm_EPostaAyar::Step3Ileri);
     connect(Step3GeriButton, &QPushButton::clicked, this, [this] {
         ShowStep(2);
@@ -190,24 +198,11 @@ QWidget* Tfrm_EPostaAyar::buildStep3() {
 }
 
 QWidget* Tfrm_EPostaAyar::buildStep4() {
-    QWidget* w = page({}, QStringLiteral("Bu aşamada kullandığınız e-posta servisi üzerinden Velor "
-                                         "uygulamasına özel olarak bir parola oluşturmanız "
-                                         "gerekiyor. Lütfen aşağıdaki adımları takip edin."));
+    QWidget* w = guidePage(QStringLiteral("Bu aşamada kullandığınız e-posta servisi üzerinden "
+                                          "Velor uygulamasına özel olarak bir parola oluşturmanız "
+                                          "gerekiyor. Lütfen aşağıdaki adımları takip edin."),
+                           4, &Step4Title, &Step4Link, &Step4Lines, &m_url4);
     auto* v = static_cast<QVBoxLayout*>(w->layout());
-    Step4Title = new QLabel(w);
-    Step4Title->setObjectName(QStringLiteral("Step4Title"));
-    QFont f = Step4Title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 2);
-    Step4Title->setFont(f);
-    v->insertWidget(0, Step4Title);
-    Step4Link = link(w);
-    Step4Link->setObjectName(QStringLiteral("Step4Link"));
-    Step4Lines = wrapped(QString(), w);
-    Step4Lines->setObjectName(QStringLiteral("Step4Lines"));
-    v->addWidget(Step4Link, 0, Qt::AlignLeft);
-    v->addWidget(Step4Lines);
-    v->addStretch(1);
     PasswordLabel = new QLabel(w);
     PasswordLabel->setObjectName(QStringLiteral("PasswordLabel"));
     PasswordEdit = edit("PasswordEdit", 25, w);
@@ -217,7 +212,6 @@ QWidget* Tfrm_EPostaAyar::buildStep4() {
     Step4GeriButton = geri(w);
     Step4OnaylaButton = onayla(w);
     v->addLayout(velor::widgets::MakeButtonRow({}, {Step4GeriButton, Step4OnaylaButton}));
-    connect(Step4Link, &QPushButton::clicked, this, [this] { velor::os::OpenInBrowser(m_url4); });
     connect(Step4OnaylaButton, &QPushButton::clicked, this, &Tfrm_EPostaAyar::Step4Onayla);
     connect(Step4GeriButton, &QPushButton::clicked, this, [this] {
         ShowStep(3);

@@ -88,6 +88,8 @@ private:
     QWidget* buildStep5();
     QWidget* buildStep6();
     QWidget* page(const QString& title, const QString& text);
+    QWidget* guidePage(const QString& text, int step, QLabel** title,
+                       velor::widgets::FlatButton** pageLink, QLabel** lines, const QString* url);
     // Reports an empty box and focuses it; true when it was empty.
     bool refuseEmpty(QLineEdit* edit, const QString& field, const QString& title);
 

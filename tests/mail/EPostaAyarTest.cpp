@@ -17,17 +17,6 @@
 namespace velor::mail::test {
 namespace {
 
-// Opens the wizard from the main menu's entry and runs `inside` in it.
-bool inWizard(const std::function<void(Tfrm_EPostaAyar&)>& inside) {
-    OnModal<Tfrm_EPostaAyar> wizard([&](Tfrm_EPostaAyar& w) {
-        inside(w);
-        if (w.isVisible())
-            w.reject();
-    });
-    OpenMailSettings(frm_Main);
-    return wizard.ran();
-}
-
 // Step 1 refuses an empty address and Microsoft's consumer mail (even for a custom server),
 // writes the address back trimmed in lower case, and picks the provider by the first name the
 // address contains, "yahoo" inside a longer word included.

@@ -6,6 +6,7 @@
 
 #include "core/SettingsFile.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/Look.h"
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 
@@ -107,9 +109,8 @@ TEST_F(MailTest, SendsThePreparedReportAsAttachment) {
 // "Geri", and "Geri" returns to the message as it was typed.
 TEST_F(MailTest, FailureShowsTheServersReason) {
     SmtpTestServer smtp;
-    SmtpTestServer::Options options;
-    options.refused = QStringList{QStringLiteral("yok@example.com")};
-    VELOR_START_SMTP_OR_SKIP(smtp, options);
+    VELOR_START_SMTP_OR_SKIP(smtp,
+                             SmtpTestServer::Options::Refusing(QStringLiteral("yok@example.com")));
     struct Case {
         const char* name;
         QString password;
@@ -212,6 +213,67 @@ TEST_F(MailTest, CommandsOpenTheWindows) {
     OpenPrint(m_main.get(), QStringLiteral("CariKart"), &m_grid);
     ASSERT_TRUE(print.ran());
     EXPECT_TRUE(enabled);
+}
+
+} // namespace
+} // namespace velor::mail::test
+
+namespace velor::mail::test {
+namespace {
+
+double meanLightness(const QImage& image) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4, ++n)
+            sum += QColor(image.pixel(x, y)).lightnessF();
+    return n ? sum / n : 0;
+}
+
+// Both windows follow the look: the dark one is drawn dark, the light one light. With
+// VELOR_SCREENSHOTS set to a folder, the pictures of the docs are written there.
+TEST_F(MailTest, WindowsFollowTheLook) {
+    const QString folder = qEnvironmentVariable("VELOR_SCREENSHOTS");
+    SmtpTestServer smtp;
+    VELOR_START_SMTP_OR_SKIP(smtp, SmtpTestServer::Options{});
+    useMailbox(smtp, QStringLiteral("eski-parola"));
+    QMap<QString, double> lightness;
+    for (const bool dark : {false, true}) {
+        velor::widgets::ApplyLook(dark, 0);
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        auto keep = [&](QWidget& w, const QString& name) {
+            QApplication::processEvents();
+            const QImage image = w.grab().toImage();
+            lightness[name + u'-' + look] = meanLightness(image);
+            if (!folder.isEmpty())
+                image.save(folder + QStringLiteral("/eposta-") + name + u'-' + look +
+                           QStringLiteral(".png"));
+        };
+        ASSERT_TRUE(inWizard([&](Tfrm_EPostaAyar& w) {
+            w.AddressEdit->setText(QStringLiteral("muhasebe@gmail.com"));
+            w.Step1IleriButton->click();
+            w.Step2IleriButton->click();
+            w.Step3IleriButton->click();
+            keep(w, QStringLiteral("ayar"));
+        }));
+        ASSERT_TRUE(mailFromPrint([&](Tfrm_EPosta& w) {
+            w.RecipientEdit->setText(
+                QStringLiteral("ali.veli@musteri.com.tr; satis@tedarikci.com"));
+            w.MessageMemo->setPlainText(QStringLiteral(
+                "Sayın Yetkili,\n\nCari hesap ekstreniz ektedir.\n\nİyi çalışmalar."));
+            keep(w, QStringLiteral("gonder"));
+            w.GonderButton->click();
+            ASSERT_TRUE(waitForResult(w));
+            ASSERT_TRUE(w.ErrorMemo->isVisible());
+            keep(w, QStringLiteral("hata"));
+        }));
+    }
+    velor::widgets::ApplyLook(false, 0);
+    for (const char* name : {"ayar", "gonder", "hata"}) {
+        const QString n = QString::fromLatin1(name);
+        EXPECT_GT(lightness[n + QStringLiteral("-light")], 0.7) << name;
+        EXPECT_LT(lightness[n + QStringLiteral("-dark")], 0.4) << name;
+    }
 }
 
 } // namespace

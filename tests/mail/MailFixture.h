@@ -56,6 +56,17 @@ private:
     bool m_ran = false;
 };
 
+// Opens the wizard as the main menu does and runs `inside` in it; false when it never showed.
+inline bool inWizard(const std::function<void(Tfrm_EPostaAyar&)>& inside) {
+    OnModal<Tfrm_EPostaAyar> wizard([&](Tfrm_EPostaAyar& w) {
+        inside(w);
+        if (w.isVisible())
+            w.reject();
+    });
+    OpenMailSettings(frm_Main);
+    return wizard.ran();
+}
+
 // The main window signed in to the demo company, the e-mail windows registered, and a grid on
 // the account cards to print from.
 class MailTest : public velor::shell::test::MainWindowFixture {

@@ -93,9 +93,8 @@ TEST(Smtp, UntrustedServerIsRefused) {
 // password never appears in the text.
 TEST(Smtp, FailuresSayWhatHappened) {
     SmtpTestServer smtp;
-    SmtpTestServer::Options options;
-    options.refused = QStringList{QStringLiteral("yok@example.com")};
-    VELOR_START_SMTP_OR_SKIP(smtp, options);
+    VELOR_START_SMTP_OR_SKIP(smtp,
+                             SmtpTestServer::Options::Refusing(QStringLiteral("yok@example.com")));
     struct Case {
         const char* name;
         QString password;

@@ -25,6 +25,12 @@ public:
         QString password = QStringLiteral("uygulama-şifresi-1");
         QStringList refused; // recipients answered 550
     };
+    // The default server, refusing one recipient.
+    static Options Refusing(const QString& recipient) {
+        Options o;
+        o.refused = QStringList{recipient};
+        return o;
+    }
 
     SmtpTestServer() = default;
     ~SmtpTestServer();
