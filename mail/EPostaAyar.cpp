@@ -167,12 +167,12 @@ QWidget* Tfrm_EPostaAyar::guidePage(const QString& text, int step, QLabel** titl
     QWidget* w = page({}, text);
     auto* v = static_cast<QVBoxLayout*>(w->layout());
     const QByteArray prefix = "Step" + QByteArray::number(step);
-    *title = titleLabel(QString(), prefix + "Title", 2, w);
-    v->insertWidget(0, *title);
+    *title = titleLabel(QString(), QByteArray(prefix + "Title").constData(), 2, w);
+    v->addWidget(*title);
     *pageLink = link(w);
-    (*pageLink)->setObjectName(QString::fromLatin1(prefix + "Link"));
+    (*pageLink)->setObjectName(QString::fromLatin1(QByteArray(prefix + "Link")));
     *lines = wrapped(QString(), w);
-    (*lines)->setObjectName(QString::fromLatin1(prefix + "Lines"));
+    (*lines)->setObjectName(QString::fromLatin1(QByteArray(prefix + "Lines")));
     v->addWidget(*pageLink, 0, Qt::AlignLeft);
     v->addWidget(*lines);
     v->addStretch(1);

@@ -109,8 +109,7 @@ TEST_F(MailTest, SendsThePreparedReportAsAttachment) {
 // "Geri", and "Geri" returns to the message as it was typed.
 TEST_F(MailTest, FailureShowsTheServersReason) {
     SmtpTestServer smtp;
-    VELOR_START_SMTP_OR_SKIP(smtp,
-                             SmtpTestServer::Options::Refusing(QStringLiteral("yok@example.com")));
+    VELOR_START_SMTP_OR_SKIP(smtp, SmtpTestServer::Refusing(QStringLiteral("yok@example.com")));
     struct Case {
         const char* name;
         QString password;

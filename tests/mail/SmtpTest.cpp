@@ -93,8 +93,7 @@ TEST(Smtp, UntrustedServerIsRefused) {
 // password never appears in the text.
 TEST(Smtp, FailuresSayWhatHappened) {
     SmtpTestServer smtp;
-    VELOR_START_SMTP_OR_SKIP(smtp,
-                             SmtpTestServer::Options::Refusing(QStringLiteral("yok@example.com")));
+    VELOR_START_SMTP_OR_SKIP(smtp, SmtpTestServer::Refusing(QStringLiteral("yok@example.com")));
     struct Case {
         const char* name;
         QString password;

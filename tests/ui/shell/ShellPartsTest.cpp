@@ -366,11 +366,10 @@ TEST_F(SmallWindowTest, VerificationResendWithoutRelayFails) {
     Tfrm_EPostaDogrula window(m_main.get());
     window.show();
     window.ResendCheck->setChecked(true);
-    ModalAnswerer answerer;
-    answerer.then(ModalAnswerer::click(QStringLiteral("&Tamam")));
+    ModalAnswerer answerer(ModalAnswerer::Scope::MessageBoxes);
+    answerer.then(Tfrm_Msg::Tamam);
     window.GonderButton->click();
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Bağlantı Kurulamadı"));
+    EXPECT_EQ(answerer.titles(), QStringList{QStringLiteral("Bağlantı Kurulamadı")});
     EXPECT_EQ(window.TitleLabel->text(), QStringLiteral("Doğrulanmamış E-posta"));
     EXPECT_TRUE(window.GonderButton->isVisible());
 }
