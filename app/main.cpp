@@ -3,6 +3,7 @@
 #include "core/CommonUtils.h"
 #include "core/VLRHttp.h"
 #include "data/DataModule.h"
+#include "mail/MailWindows.h"
 #include "ui/accounts/Cari.h"
 #include "ui/accounts/VAktar.h"
 #include "ui/cashbank/Banka.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     RegisterVAktarWindow(&mainWindow);
     RegisterKategoriWindow(&mainWindow);
     RegisterCompanyWindows(&mainWindow);
+    RegisterMailWindows(&mainWindow);
     dataModule = std::make_unique<TDM>();
     mainWindow.show();
     return QApplication::exec();

@@ -62,6 +62,7 @@ std::function<Tfrm_Print::Printers()> s_printerSource;
 std::optional<Tfrm_Print::Printers> s_printers;
 QString s_currentPrinter;
 std::function<bool(QWidget*, int)> s_companyEditor;
+std::function<void(Tfrm_Print*)> s_mailWindow;
 QString s_exportFolder;
 
 Tfrm_Print::Printers systemPrinters() {
@@ -93,9 +94,11 @@ const ExportEntry& exportEntry(ExportFormat format) {
     return Exports[0];
 }
 
+} // namespace
+
 // A report name comes with the template, which the user may have designed: it names a file
 // in the chosen folder, never a path.
-QString fileNameOf(const QString& reportName) {
+QString velor::printing::ReportFileName(const QString& reportName) {
     QString name = reportName.trimmed();
     static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
     name.replace(unsafe, QStringLiteral("_"));
@@ -103,6 +106,8 @@ QString fileNameOf(const QString& reportName) {
         name.remove(0, 1);
     return name.isEmpty() ? QStringLiteral("Rapor") : name;
 }
+
+namespace {
 
 QString exportFolder() {
     if (!s_exportFolder.isEmpty() && QDir(s_exportFolder).exists())
@@ -293,8 +298,6 @@ QWidget* Tfrm_Print::buildRightPanel() {
     PrintButton->setAccent(true);
     MailButton =
         new Button(QStringLiteral("E-Posta"), QStringLiteral("E-Posta Gönder ( Ctrl+E )"), panel);
-    // Sending by e-mail comes with the e-mail window.
-    MailButton->setEnabled(false);
     SaveButton = new Button(QStringLiteral("Kaydet"), QStringLiteral("Kaydet ( Ctrl+K )"), panel);
     CompanyButton = new ImageButton(QStringLiteral("company"),
                                     QStringLiteral("Firma Bilgiler ve Logo ( Ctrl+F )"), panel);
@@ -309,6 +312,7 @@ QWidget* Tfrm_Print::buildRightPanel() {
     v->insertLayout(v->count() - 1, companyRow);
     connect(PrintButton, &QPushButton::clicked, this, &Tfrm_Print::PrintClick);
     connect(SaveButton, &QPushButton::clicked, this, &Tfrm_Print::SaveMenuClick);
+    connect(MailButton, &QPushButton::clicked, this, &Tfrm_Print::MailClick);
     connect(CompanyButton, &QToolButton::clicked, this, &Tfrm_Print::CompanyClick);
     return panel;
 }
@@ -347,9 +351,8 @@ void Tfrm_Print::buildMenus() {
     PreviewMenu->addSeparator();
     PreviewMenu->addAction(QStringLiteral("Yazdır"), this, &Tfrm_Print::PrintClick)
         ->setShortcut(QKS(Qt::CTRL | Qt::Key_Y));
-    QAction* mail = PreviewMenu->addAction(QStringLiteral("E-Posta"));
+    QAction* mail = PreviewMenu->addAction(QStringLiteral("E-Posta"), this, &Tfrm_Print::MailClick);
     mail->setShortcut(QKS(Qt::CTRL | Qt::Key_E));
-    mail->setEnabled(false);
     PreviewMenu->addAction(QStringLiteral("Kaydet"), this, &Tfrm_Print::SaveMenuClick)
         ->setShortcut(QKS(Qt::CTRL | Qt::Key_K));
     PreviewMenu->addSeparator();
@@ -361,8 +364,10 @@ void Tfrm_Print::buildMenus() {
     // The menu's shortcuts are shown only; the window's key handling runs them.
     for (QAction* a : PreviewMenu->actions())
         a->setShortcutContext(Qt::WidgetShortcut);
-    connect(PreviewMenu, &QMenu::aboutToShow, this,
-            [company] { company->setEnabled(static_cast<bool>(s_companyEditor)); });
+    connect(PreviewMenu, &QMenu::aboutToShow, this, [company, mail] {
+        company->setEnabled(static_cast<bool>(s_companyEditor));
+        mail->setEnabled(static_cast<bool>(s_mailWindow));
+    });
     connect(Preview, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PreviewMenu->popup(Preview->mapToGlobal(at)); });
 }
@@ -381,6 +386,16 @@ QString Tfrm_Print::currentPrinter() {
 
 void Tfrm_Print::SetCompanyEditor(std::function<bool(QWidget*, int)> editor) {
     s_companyEditor = std::move(editor);
+}
+
+void Tfrm_Print::SetMailWindow(std::function<void(Tfrm_Print*)> opener) {
+    s_mailWindow = std::move(opener);
+}
+
+void Tfrm_Print::MailClick() {
+    if (isBusy() || !m_prepared || !s_mailWindow)
+        return;
+    s_mailWindow(this);
 }
 
 // ---- opening ----
@@ -435,6 +450,7 @@ void Tfrm_Print::Open(QWidget* owner, const QString& printKind, velor::widgets::
     Preview->setZoom(1.0);
     setFitCaption(false);
     CompanyButton->setEnabled(static_cast<bool>(s_companyEditor));
+    MailButton->setEnabled(static_cast<bool>(s_mailWindow));
     CopiesEdit->setText(QStringLiteral("1"));
     PagesEdit->clear();
     setCaption(QStringLiteral(" "));
@@ -795,7 +811,7 @@ bool Tfrm_Print::ExportClick(ExportFormat format) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(extension);
-    dialog.selectFile(fileNameOf(m_engine.report().name()) + u'.' + extension);
+    dialog.selectFile(velor::printing::ReportFileName(m_engine.report().name()) + u'.' + extension);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString file = dialog.selectedFiles().constFirst();
@@ -1018,7 +1034,8 @@ bool Tfrm_Print::windowKey(QKeyEvent* event) {
         PrintClick();
         return true;
     case Qt::Key_E:
-        return true; // e-mail arrives with its window
+        MailClick();
+        return true;
     case Qt::Key_K:
         SaveMenuClick();
         return true;

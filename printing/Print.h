@@ -58,6 +58,7 @@ public:
     void ZoomOut();
     void DetailsClick();       // "Ayrıntılar"
     void CompanyClick();       // "Firma Bilgiler ve Logo"
+    void MailClick();          // "E-Posta": the prepared report to the e-mail window
     void StepCopies(int step); // the plus and minus buttons
 
     // ---- state ----
@@ -87,6 +88,9 @@ public:
     // Opens the company editor for the company; true when it saved. Registered by the company
     // windows; without it the button stays disabled.
     static void SetCompanyEditor(std::function<bool(QWidget* owner, int companyId)> editor);
+    // Opens the e-mail window over this window with its prepared report. Registered by the
+    // e-mail windows; without it "E-Posta" stays disabled.
+    static void SetMailWindow(std::function<void(Tfrm_Print*)> opener);
 
     // ---- controls ----
     velor::widgets::ImageButton* FitButton = nullptr;
@@ -177,6 +181,11 @@ private:
 };
 
 extern QPointer<Tfrm_Print> frm_Print;
+
+namespace velor::printing {
+// The file name (no folder, no extension) a report of this name is saved under.
+QString ReportFileName(const QString& reportName);
+} // namespace velor::printing
 
 // Every print command of the program: the kind ("CariKart", "CariHesap", "KasaKart",
 // "KasaHesap", "BankaKart", "BankaHesap", "Hatirlatma", "RaporCari" with the grid printed

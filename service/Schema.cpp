@@ -237,6 +237,17 @@ CREATE INDEX upload_company ON upload(company_id);
 // number of a deleted newest row to the next one, and a team member whose list is out of date
 // would then change or delete the wrong record. Each numbered table is rebuilt with
 // AUTOINCREMENT, rows and numbers as they were (the sequence starts after the largest).
+// The links of verification mails: only a hash of each token is kept, so a copy of the store
+// verifies nobody.
+constexpr const char* SchemaV4 = R"sql(
+CREATE TABLE verify_token (
+    token_hash BLOB PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+    expires    INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX verify_token_account ON verify_token(account_id);
+)sql";
+
 // Sessions get an order of creation, so the oldest can be dropped.
 constexpr const char* NumberedTables[] = {
     "account",  "company",  "category", "cari_card", "kasa_card",     "banka_card",
@@ -291,8 +302,10 @@ struct Step {
 };
 
 // Each entry brings the store from version (index) to version (index + 1).
-constexpr Step Steps[] = {
-    {SchemaV1, nullptr}, {SchemaV2, nullptr}, {nullptr, renumberWithAutoincrement}};
+constexpr Step Steps[] = {{SchemaV1, nullptr},
+                          {SchemaV2, nullptr},
+                          {nullptr, renumberWithAutoincrement},
+                          {SchemaV4, nullptr}};
 static_assert(sizeof(Steps) / sizeof(Steps[0]) == SchemaVersion);
 
 int userVersion(Database& db) {

@@ -2,6 +2,7 @@
 
 #include "service/Crypto.h"
 #include "service/Dispatcher.h"
+#include "service/Mailer.h"
 #include "service/ReplyGzip.h"
 #include "service/Request.h"
 #include "service/Seed.h"
@@ -9,6 +10,7 @@
 
 #include <httplib.h>
 
+#include <QDateTime>
 #include <QDebug>
 
 #include <atomic>
@@ -229,6 +231,17 @@ bool Server::start(QString* error) {
             r.body = Gzip(r.body);
         }
         res.set_content(r.body.constData(), std::size_t(r.body.size()), ReplyType);
+    });
+
+    // The link of a verification mail: a browser opens it, so it answers with a page.
+    d.http->Get(VerifyPath, [dispatcher](const httplib::Request& req, httplib::Response& res) {
+        const QByteArray token = QByteArray::fromStdString(req.get_param_value("t"));
+        const bool verified = dispatcher->withDatabase([&](Database& db) {
+            return ConsumeVerifyToken(db, token, QDateTime::currentSecsSinceEpoch());
+        });
+        res.status = verified ? 200 : 404;
+        const QByteArray page = VerifyPage(verified);
+        res.set_content(page.constData(), std::size_t(page.size()), "text/html; charset=utf-8");
     });
 
     const std::string host = d.options.host.toStdString();

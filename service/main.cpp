@@ -5,11 +5,14 @@
 //                 [--currency CODE] [--unverified]      (the password is read from stdin)
 //   velor-service verify-account --db FILE --email ADDRESS
 //   velor-service set --db FILE KEY VALUE               (latest_version, update_url, ...)
+//   velor-service set --db FILE smtp_password           (read from stdin, stored sealed)
 //   velor-service backup --db FILE --to FILE|FOLDER      (safe while the service runs)
 
 #include "core/CommonUtils.h"
 #include "service/Backup.h"
+#include "service/Crypto.h"
 #include "service/Database.h"
+#include "service/Mailer.h"
 #include "service/Schema.h"
 #include "service/Seed.h"
 #include "service/Server.h"
@@ -55,6 +58,10 @@ QString readPassword() {
     return QString::fromStdString(line);
 }
 
+QString keyFile(const QCommandLineParser& args) {
+    return args.isSet("key-file") ? args.value("key-file") : args.value("db") + ".key";
+}
+
 int addAccount(const QCommandLineParser& args) {
     const QString email = args.value("email").trimmed();
     const QString company = args.value("company").trimmed();
@@ -81,6 +88,17 @@ int addAccount(const QCommandLineParser& args) {
                   TurkishCase(args.value("currency").left(3), 1), now);
     tx.commit();
     std::printf("account %lld added\n", static_cast<long long>(account));
+    // A new member with an unverified address gets the link at once when a relay is set up.
+    if (!args.isSet("unverified"))
+        return 0;
+    const SecretBox box = SecretBox::FromKeyFile(keyFile(args));
+    if (!ReadRelay(db, box).configured())
+        return 0;
+    QString why;
+    if (SendVerificationMail(db, box, account, email, QDateTime::currentSecsSinceEpoch(), &why))
+        std::printf("verification mail sent to %s\n", qPrintable(email));
+    else
+        std::fprintf(stderr, "velor-service: verification mail not sent: %s\n", qPrintable(why));
     return 0;
 }
 
@@ -95,14 +113,21 @@ int verifyAccount(const QCommandLineParser& args) {
 
 int setSetting(const QCommandLineParser& args) {
     const QStringList rest = args.positionalArguments();
-    if (rest.size() != 3)
-        return fail("usage: set --db FILE KEY VALUE");
+    // The relay password never stands on a command line (other users see those) nor in the
+    // store as it is: it is read from stdin and sealed with the service's key.
+    const bool secret = rest.value(1) == QLatin1String(RelayPasswordKey);
+    if (rest.size() != (secret ? 2 : 3))
+        return fail(secret ? "usage: set --db FILE smtp_password   (the password is read from "
+                             "stdin)"
+                           : "usage: set --db FILE KEY VALUE");
+    const QString value =
+        secret ? SealRelayPassword(SecretBox::FromKeyFile(keyFile(args)), readPassword()) : rest[2];
     Database db(args.value("db"));
     OpenSchema(db);
     db.prepare("INSERT INTO setting (key, value) VALUES (?, ?) "
                "ON CONFLICT (key) DO UPDATE SET value = excluded.value")
         .bind(1, rest[1])
-        .bind(2, rest[2])
+        .bind(2, value)
         .run();
     return 0;
 }
@@ -141,8 +166,7 @@ int serve(const QCommandLineParser& args) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     Server server(options);
-    if (args.isSet("key-file"))
-        server.setKeyFile(args.value("key-file"));
+    server.setKeyFile(keyFile(args));
     QString error;
     if (!server.start(&error))
         return fail(error);
@@ -168,7 +192,9 @@ int main(int argc, char** argv) {
         "  add-account     add an account and its first company: --db, --email, --company,\n"
         "                  --period, --currency, --unverified; the password is read from stdin\n"
         "  verify-account  mark an account's address verified: --db, --email\n"
-        "  set KEY VALUE   store a service setting (latest_version, update_url, ...): --db\n"
+        "  set KEY VALUE   store a service setting (latest_version, update_url, ...): --db;\n"
+        "                  the mail relay: smtp_host, smtp_port, smtp_user, smtp_from,\n"
+        "                  smtp_ca_file, public_url; set smtp_password reads it from stdin\n"
         "  backup          copy the database while the service runs: --db, --to");
     args.addHelpOption();
     args.addVersionOption();

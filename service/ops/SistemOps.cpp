@@ -3,10 +3,12 @@
 #include "core/CommonUtils.h"
 #include "service/Context.h"
 #include "service/Crypto.h"
+#include "service/Mailer.h"
 #include "service/Reply.h"
 #include "service/Sessions.h"
 #include "service/Throttle.h"
 
+#include <QDateTime>
 #include <QVersionNumber>
 
 #include <optional>
@@ -152,19 +154,31 @@ QByteArray changePassword(CallContext& ctx) {
     return QByteArrayLiteral("OK");
 }
 
-// Records the request; the message itself goes out through the operator's mail set-up.
+// Mails a fresh verification link through the operator's relay. Without a relay, or when the
+// relay refuses, the answer is a failure: the program must not tell the user a mail is coming.
 QByteArray requestVerification(CallContext& ctx) {
     const QString email = ctx.params.text("eposta", TextLimit::Long).trimmed();
-    Statement st = ctx.db.prepare("SELECT 1 FROM account WHERE id = ? AND email = ?");
-    st.bind(1, ctx.accountId).bind(2, email);
-    if (!st.next())
-        throw Refusal(Refusal::Forbidden, "not the session's address");
-    Transaction tx(ctx.db);
-    ctx.db.prepare("UPDATE account SET verify_requested = ? WHERE id = ?")
-        .bind(1, ctx.now)
-        .bind(2, ctx.accountId)
-        .run();
-    tx.commit();
+    {
+        Statement st = ctx.db.prepare("SELECT 1 FROM account WHERE id = ? AND email = ?");
+        st.bind(1, ctx.accountId).bind(2, email);
+        if (!st.next())
+            throw Refusal(Refusal::Forbidden, "not the session's address");
+    }
+    {
+        Transaction tx(ctx.db);
+        ctx.db.prepare("UPDATE account SET verify_requested = ? WHERE id = ?")
+            .bind(1, ctx.now)
+            .bind(2, ctx.accountId)
+            .run();
+        tx.commit();
+    }
+    QString why;
+    if (!SendVerificationMail(ctx.db, ctx.secrets, ctx.accountId, email,
+                              QDateTime::currentSecsSinceEpoch(), &why)) {
+        qWarning("velor-service: verification mail for account %lld not sent: %s",
+                 static_cast<long long>(ctx.accountId), qPrintable(why));
+        return QByteArrayLiteral("0");
+    }
     return QByteArrayLiteral("OK");
 }
 

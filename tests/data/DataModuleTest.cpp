@@ -82,7 +82,8 @@ TEST_F(SignInTest, UnverifiedAccountSignsInWithResultThree) {
     ASSERT_EQ(m_dm.SignIn(QStringLiteral("yeni@velor.test"), QStringLiteral("Gizli123")),
               SignInResult::Unverified);
     EXPECT_TRUE(sessionWorks());
-    EXPECT_TRUE(m_dm.resendVerification());
+    // The test service has no mail relay: the resend is a failure, not a promise of a mail.
+    EXPECT_FALSE(m_dm.resendVerification());
 }
 
 // Guards against the second password change of a session checking against the old password,

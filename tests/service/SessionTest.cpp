@@ -219,10 +219,13 @@ TEST_F(SessionTest, UserDataRefusesMalformedValues) {
     EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM account WHERE e_smtp = 'h'"), 0);
 }
 
-// Guards the verification request: only for the session's own address.
+// Guards the verification request: only for the session's own address, and without a mail
+// relay it is a failure, never an "OK" for a mail that does not go out.
 TEST_F(SessionTest, VerificationResendForOwnAddressOnly) {
     m_sid = signIn("demo@velor.test", "demo1234");
-    EXPECT_EQ(call("sistem.eposta_dogrula", "&eposta=demo@velor.test").body, "OK");
+    const HttpReply own = call("sistem.eposta_dogrula", "&eposta=demo@velor.test");
+    EXPECT_TRUE(own.ok());
+    EXPECT_NE(own.body, "OK");
     EXPECT_EQ(call("sistem.eposta_dogrula", "&eposta=other@velor.test").status, 403);
 }
 

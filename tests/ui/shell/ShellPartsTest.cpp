@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "RelaySettings.h"
+
 #include "core/CommonUtils.h"
 #include "core/SettingsFile.h"
 #include "platform/widgets/Buttons.h"
@@ -334,8 +336,11 @@ TEST_F(SmallWindowTest, PasswordChangeWithoutServiceKeepsTheInput) {
 }
 
 // Guards against the verification window's buttons not swapping with the check box, or a
-// sent message leaving the send button up.
+// sent message leaving the send button up. The service mails through a real relay here.
 TEST_F(SmallWindowTest, VerificationResend) {
+    velor::test::SmtpTestServer smtp;
+    VELOR_START_SMTP_OR_SKIP(smtp, velor::test::SmtpTestServer::Options{});
+    velor::test::UseRelay(m_dbPath, smtp, smtp.options().password, m_server->baseUrl());
     Tfrm_EPostaDogrula window(m_main.get());
     window.show();
     EXPECT_EQ(window.EmailLabel->text(), DemoEmail);
@@ -353,6 +358,20 @@ TEST_F(SmallWindowTest, VerificationResend) {
     window.show();
     EXPECT_FALSE(window.ResendCheck->isChecked());
     EXPECT_EQ(window.TitleLabel->text(), QStringLiteral("Doğrulanmamış E-posta"));
+    EXPECT_TRUE(smtp.message(1).has_value());
+}
+
+// Guards against claiming a mail was sent when the service has no relay to send it with.
+TEST_F(SmallWindowTest, VerificationResendWithoutRelayFails) {
+    Tfrm_EPostaDogrula window(m_main.get());
+    window.show();
+    window.ResendCheck->setChecked(true);
+    ModalAnswerer answerer(ModalAnswerer::Scope::MessageBoxes);
+    answerer.then(Tfrm_Msg::Tamam);
+    window.GonderButton->click();
+    EXPECT_EQ(answerer.titles(), QStringList{QStringLiteral("Bağlantı Kurulamadı")});
+    EXPECT_EQ(window.TitleLabel->text(), QStringLiteral("Doğrulanmamış E-posta"));
+    EXPECT_TRUE(window.GonderButton->isVisible());
 }
 
 // Guards against "Sonra" remembering a refusal the user did not ask for, and "Evet" not
