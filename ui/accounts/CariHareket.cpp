@@ -275,6 +275,7 @@ void Tfrm_Cari::buildMovementsView() {
     pl->addWidget(CH_ButtonPasif);
     pl->addStretch(1);
     CH_PanelGrafik = new QWidget(CH_GrigPanel);
+    CH_PanelGrafik->setObjectName(QStringLiteral("CH_PanelGrafik"));
     auto* chartLayout = new QVBoxLayout(CH_PanelGrafik);
     chartLayout->setContentsMargins(0, 0, 0, 0);
     CH_PanelGrafik->hide();

@@ -9,6 +9,7 @@
 #include <QDate>
 
 namespace velor::reports::test {
+namespace {
 
 using velor::Amount;
 namespace C = velor::data::fld::Cari;
@@ -123,4 +124,5 @@ TEST_F(BalancesTest, NoMovementsNoYears) {
     EXPECT_TRUE(b.years.isEmpty());
 }
 
+} // namespace
 } // namespace velor::reports::test

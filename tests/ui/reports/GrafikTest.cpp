@@ -8,6 +8,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "ui/lists/ListPanel.h"
 
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
 #include <QLabel>
@@ -50,9 +51,9 @@ TEST_F(GrafikTest, AccountChartOverEveryMovement) {
     f.OpenAccountMovements(cid);
     ASSERT_TRUE(f.movementsShown());
     f.CH_Edit1->setFocus();
-    QTest::keyClicks(f.CH_Edit1, QStringLiteral("HAZİRAN"));
+    QTest::keyClicks(f.CH_Edit1, QStringLiteral("HAZ"));
     auto& t = m_dm->T_Cari;
-    ASSERT_TRUE(WaitUntil([&] { return t.rowCount() == 1; }, 3000)) << t.rowCount();
+    ASSERT_TRUE(velor::test::WaitUntil([&] { return t.rowCount() == 1; }, 3000)) << t.rowCount();
     const QString filter = t.filter();
 
     f.CH_DBGrid->setFocus();

@@ -11,6 +11,7 @@
 #include <utility>
 
 namespace velor::reports::test {
+namespace {
 
 using velor::Amount;
 using velor::table::RecordTable;
@@ -88,7 +89,7 @@ TEST_F(TotalRowsTest, FilteredListSumsOnlyTheRowsShown) {
     addRow(t, {{"ID", "1"}, {"PBIRIM", "TL"}, {"KASAADI", "MERKEZ"}, {"GELIR", "10"}});
     addRow(t, {{"ID", "2"}, {"PBIRIM", "TL"}, {"KASAADI", "ŞUBE"}, {"GELIR", "7"}, {"GIDER", "2"}});
     addRow(t, {{"ID", "3"}, {"PBIRIM", "TL"}, {"KASAADI", "ŞUBE 2"}, {"GELIR", "1000"}});
-    t.setFilter(QStringLiteral("KASAADI like 'ŞUBE%'"));
+    t.setFilter(QStringLiteral("KASAADI like 'ŞUBE*'"));
     t.setFiltered(true);
     t.setRecNo(2);
     const TotalsSheet sheet = ComputeTotals(TotalKind::KasaKart, t);
@@ -97,7 +98,7 @@ TEST_F(TotalRowsTest, FilteredListSumsOnlyTheRowsShown) {
                         {"   Toplam Gider", "-2", "TL"},
                         {"   Toplam Bakiye", "1005", "TL"}});
     EXPECT_EQ(t.recNo(), 2);
-    EXPECT_EQ(t.filter(), QStringLiteral("KASAADI like 'ŞUBE%'"));
+    EXPECT_EQ(t.filter(), QStringLiteral("KASAADI like 'ŞUBE*'"));
 }
 
 // The window's height follows the number of currencies, per kind.
@@ -279,4 +280,5 @@ TEST_F(TotalRowsTest, ReportRowsSumExactly) {
                                                      {"   Toplam Ödeme", "4", "TL"}});
 }
 
+} // namespace
 } // namespace velor::reports::test

@@ -5,6 +5,7 @@
 #include "ui/reports/Total.h"
 
 #include "core/Clock.h"
+#include "platform/widgets/AmountFormat.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/lists/ListPanel.h"
 
@@ -59,7 +60,7 @@ TEST_F(TotalWindowTest, CashCardsInThreeCurrencies) {
     EXPECT_EQ(headers, (QStringList{"EUR Hesapları", "TL Hesapları", "USD Hesapları"}));
     EXPECT_EQ(height, 535);
     EXPECT_EQ(TotalsWindow()->T_Toplam.rowCount(), 0);
-    EXPECT_TRUE(f.cardPanel()->Grid->hasFocus());
+    EXPECT_EQ(f.focusWidget(), f.cardPanel()->Grid);
 }
 
 // After the window closes the account list shows the same current row on the same screen line.
