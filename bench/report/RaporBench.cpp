@@ -88,7 +88,7 @@ void seedBooks(const QString& path) {
     for (int i = 0; i < MovementCount; ++i) {
         velor::service::MovementRecord m;
         m.companyId = company;
-        m.cid = accounts[std::size_t((i * 7919) % AccountCount)];
+        m.cid = accounts[std::size_t((i * 7919 + i / 10) % AccountCount)];
         // Spread over the last 360 days, oldest first.
         m.tarih = today - qint64(MovementCount - i) * 155;
         m.kod = QString::number(i).rightJustified(8, u'0');
@@ -133,18 +133,21 @@ struct World {
     int company = 0;
 };
 
+std::unique_ptr<World> theWorld;
+
 World& world() {
-    static World w;
-    return w;
+    if (!theWorld)
+        theWorld = std::make_unique<World>();
+    return *theWorld;
 }
 
-// The second category (the first is "Tümü") and "Tüm Tahsilatlar" set quietly; the period box
-// to `preset` (13: "Son 12 Ay", 11: "Son 6 Ay").
+// "GRUP 1" and "Tüm Tahsilatlar" set quietly (or "Tümü" in both); the period box to `preset`
+// (13: "Son 12 Ay", 11: "Son 6 Ay").
 void setBoxes(Tfrm_Rapor& page, int preset, bool filtered) {
     for (QComboBox* box : {page.RP_ComboBox1, page.RP_ComboBox2, page.RP_ComboBox3})
         box->setEnabled(false);
     page.RP_ComboBox1->setCurrentIndex(preset);
-    page.RP_ComboBox2->setCurrentIndex(filtered ? 2 : 0);
+    page.RP_ComboBox2->setCurrentIndex(filtered ? page.RP_ComboBox2->findText("GRUP 1") : 0);
     page.RP_ComboBox3->setCurrentIndex(filtered ? 11 : 0);
     for (QComboBox* box : {page.RP_ComboBox1, page.RP_ComboBox2, page.RP_ComboBox3})
         box->setEnabled(true);
@@ -166,10 +169,12 @@ void BM_Rapor_LocalFilter(benchmark::State& state) {
     World& w = world();
     setBoxes(*w.page, 13, false);
     w.page->LoadReport(true);
-    int category = 1;
+    const int first = w.page->RP_ComboBox2->findText(QStringLiteral("GRUP 0"));
+    int category = 0;
     for (auto _ : state) {
-        w.page->RP_ComboBox2->setCurrentIndex(category); // filters through the page
-        category = category % CategoryCount + 1;
+        // Filters through the page, as a user's choice does.
+        w.page->RP_ComboBox2->setCurrentIndex(first + category);
+        category = (category + 1) % CategoryCount;
     }
     state.counters["loaded"] = w.dm->T_RaporCari.totalCount();
     state.counters["shown"] = w.dm->T_RaporCari.rowCount();
@@ -191,7 +196,8 @@ std::pair<qint64, qint64> period(int preset) {
 void bareRows(benchmark::State& state, const std::string& sql, int preset, int columns) {
     World& w = world();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(w.bare, sql.c_str(), -1, &st, nullptr);
+    if (sqlite3_prepare_v2(w.bare, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(w.bare));
     const auto [start, end] = period(preset);
     std::int64_t rows = 0;
     for (auto _ : state) {
@@ -317,5 +323,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theWorld.reset(); // its windows go before the application
     return 0;
 }

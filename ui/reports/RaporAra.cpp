@@ -13,7 +13,6 @@
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DateTimeEdit.h"
-#include "platform/widgets/Msg.h"
 #include "platform/widgets/WindowUtils.h"
 
 #include <QCheckBox>
@@ -29,6 +28,7 @@ Tfrm_RaporAra::Tfrm_RaporAra(Tfrm_Rapor* page)
                             "Açılış Borç", "Açılış Alacak", "Tüm Tahsilatlar", "Tüm Ödemeler"})
     , m_page(page) {
     setObjectName(QStringLiteral("frm_RaporAra"));
+    setDateNoun(QStringLiteral(" bilgisi"));
     // Reports have no carry-over row.
     CheckBox1->hide();
     Edit4 = new velor::widgets::ButtonEdit(inputPanel());
@@ -49,13 +49,7 @@ Tfrm_RaporAra::Tfrm_RaporAra(Tfrm_Rapor* page)
     resize(width(), height() + 3 * 40);
     connect(Edit4, &velor::widgets::ButtonEdit::rightButtonClicked, this,
             [this] { openPicker(0); });
-    // The quick texts of every account movement kind together.
-    AttachQuickTexts(this, Edit2, [] {
-        return QStringList{"DK", "KTK", "BUK", "BVK", "CAK", "KOK", "BPK", "BRK"};
-    });
-    AttachQuickTexts(this, Edit3, [] {
-        return QStringList{"DA", "KTA", "BUA", "BVA", "CAA", "KOA", "BPA", "BRA"};
-    });
+    AttachMovementSearchQuickTexts(this, Edit2, Edit3);
 }
 
 int Tfrm_RaporAra::exec() {
@@ -91,28 +85,6 @@ void Tfrm_RaporAra::Button2Click() {
     ComboBox1->setFocus();
 }
 
-bool Tfrm_RaporAra::datesGiven() {
-    const QString first = dateText(DateTimeEdit1);
-    const QString last = dateText(DateTimeEdit2);
-    auto fail = [this](const char* msg, const char* title, velor::widgets::DateTimeEdit* edit) {
-        ShowMsg(QString::fromUtf8(msg), QString::fromUtf8(title), this, 1);
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    };
-    if (first.isEmpty())
-        return fail("Lütfen İlk Tarih alanını boş bırakmayınız.", "İlk Tarih Yok", DateTimeEdit1);
-    if (last.isEmpty())
-        return fail("Lütfen Son Tarih alanını boş bırakmayınız.", "Son Tarih Yok", DateTimeEdit2);
-    if (!IsValidDateText(first))
-        return fail("İlk Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin.",
-                    "İlk Tarih Eksik veya Hatalı", DateTimeEdit1);
-    if (!IsValidDateText(last))
-        return fail("Son Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin.",
-                    "Son Tarih Eksik veya Hatalı", DateTimeEdit2);
-    return true;
-}
-
 void Tfrm_RaporAra::Button1Click() {
     const velor::lists::MovementCriteria c = criteria();
     Edit4->setText(Edit4->text().trimmed());
@@ -125,8 +97,7 @@ void Tfrm_RaporAra::Button1Click() {
         reject();
         return;
     }
-    // Presence and form first (in this window's words), then order and span.
-    if (!datesGiven() || !checkDates(true, 366))
+    if (!checkDates(true, 366))
         return;
     RaporSlots& s = m_page->SearchCriteria;
     s[SlotDonem] = c.period;

@@ -31,7 +31,6 @@ protected:
 private:
     void fillFromSlots();
     void openPicker(int key);
-    bool datesGiven();
 
     Tfrm_Rapor* m_page = nullptr;
 };

@@ -88,12 +88,14 @@ TEST_F(RaporTest, CategoryAndTypeFilterLocally) {
     EXPECT_TRUE(answerer.seen.empty()) << "a box asked the service";
 }
 
-// The detailed search: a currency alone is refused until both dates are given; 367 days are
+// The detailed search: a currency alone is refused until both dates are given, a malformed date
+// in this window's words; 367 days are
 // refused, 366 accepted; the page then shows the search's banner. An empty search afterwards
 // brings the quick boxes and today's movements back.
 TEST_F(RaporTest, DetailedSearchChecksItsDates) {
     Tfrm_Rapor& page = raporPage();
     ModalAnswerer answerer(ModalAnswerer::Scope::MessageBoxes);
+    answerer.then(Tfrm_Msg::Tamam);
     answerer.then(Tfrm_Msg::Tamam);
     answerer.then(Tfrm_Msg::Tamam);
     bool stayedOpen = true;
@@ -102,17 +104,22 @@ TEST_F(RaporTest, DetailedSearchChecksItsDates) {
                                               w->ComboBox4->setCurrentIndex(2); // USD
                                               w->Button1Click();
                                               stayedOpen = stayedOpen && w->isVisible();
-                                              w->DateTimeEdit1->setText("01.01.2024");
+                                              w->DateTimeEdit1->setText("32.01.2024");
                                               w->DateTimeEdit2->setText("02.01.2025");
+                                              w->Button1Click();
+                                              stayedOpen = stayedOpen && w->isVisible();
+                                              w->DateTimeEdit1->setText("01.01.2024");
                                               w->Button1Click();
                                               stayedOpen = stayedOpen && w->isVisible();
                                               w->DateTimeEdit2->setText("01.01.2025");
                                               w->Button1Click();
                                           }));
     EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(answerer.seen.size(), 2u);
+    ASSERT_EQ(answerer.seen.size(), 3u);
     EXPECT_EQ(answerer.seen[0].title, QStringLiteral("İlk Tarih Yok"));
     EXPECT_EQ(answerer.seen[1].text,
+              QStringLiteral("İlk Tarih bilgisi eksik veya hatalı. Lütfen kontrol edin."));
+    EXPECT_EQ(answerer.seen[2].text,
               QStringLiteral("En Fazla 12 Ay Aralığında Sorgulama Yapabilirsiniz."));
     EXPECT_TRUE(page.RP_Panel->isDetailed());
     EXPECT_FALSE(page.RP_ComboBox1->isVisible());
