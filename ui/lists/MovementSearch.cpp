@@ -158,7 +158,7 @@ bool MovementSearchDialog::checkDates(bool required, int maxDays) {
     };
     if (!required && first.isEmpty() && last.isEmpty())
         return true;
-    auto malformed = [this](const char* name) {
+    auto malformed = [this](const char* name) -> QString {
         return QString::fromUtf8(name) + m_dateNoun +
                QStringLiteral(" eksik veya hatalı. Lütfen kontrol edin.");
     };
