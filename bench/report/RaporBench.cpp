@@ -189,8 +189,10 @@ const char* const ReportSql =
     "AND m.tarih >= ?2 AND m.tarih <= ?3";
 
 std::pair<qint64, qint64> period(int preset) {
+    // As the page asks: from the first day's start to the last day's end.
     const auto range = DateRangePreset(velor::reports::RaporPresetKey(preset));
-    return {ToUnixSeconds(range.first), ToUnixSeconds(range.second)};
+    return {ToUnixSeconds(QDateTime(range.first.date(), QTime(0, 0))),
+            ToUnixSeconds(QDateTime(range.second.date(), QTime(23, 59, 59)))};
 }
 
 void bareRows(benchmark::State& state, const std::string& sql, int preset, int columns) {
