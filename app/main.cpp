@@ -10,6 +10,7 @@
 #include "ui/cashbank/Kasa.h"
 #include "ui/company/CompanyWindows.h"
 #include "ui/records/Kategori.h"
+#include "ui/reports/Rapor.h"
 #include "ui/shell/Faults.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     RegisterCariScreen();
     RegisterKasaScreen();
     RegisterBankaScreen();
+    RegisterRaporScreen();
     // Made after the main window but gone after it: every window shows the module's tables
     // until the very end.
     std::unique_ptr<TDM> dataModule;

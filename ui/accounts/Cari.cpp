@@ -12,6 +12,7 @@
 #include "ui/lists/ListParts.h"
 #include "ui/lists/MovementRows.h"
 #include "ui/records/Sil.h"
+#include "ui/reports/Total.h"
 #include "ui/shell/Categories.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/GridSetting.h"
@@ -186,7 +187,6 @@ void Tfrm_Cari::buildCardView() {
     CK_Button7 = buttons.total;
     CK_Button8 = buttons.movements;
 
-    // Totals arrive with their window.
     lists::ListActions actions;
     actions.refresh = [this] {
         RefreshCards();
@@ -199,6 +199,9 @@ void Tfrm_Cari::buildCardView() {
     };
     actions.print = [this] {
         OpenPrint(this, velor::printing::kind::CariKart, CK_DBGrid);
+    };
+    actions.total = [this] {
+        OpenTotals(this, velor::reports::TotalKind::CariKart, CK_DBGrid);
     };
     actions.hasRow = [this] {
         return cardIsCurrent();

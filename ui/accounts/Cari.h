@@ -79,6 +79,8 @@ public:
     void RefreshAccountHeader() override;
     void UpdateReminderBanner(int cardId) override;
     void HideChart() override;
+    // "İstatistik": the balance chart in a third of the grid panel, or away again.
+    void ToggleChart();
     void SetCardNoteMark(bool marked) override;
     void UpdateCardCounts() override;
 

@@ -17,13 +17,7 @@ Tfrm_CariAra::Tfrm_CariAra(Tfrm_Cari* frame)
                             "Açılış Borç", "Açılış Alacak", "Tüm Tahsilatlar", "Tüm Ödemeler"})
     , m_frame(frame) {
     setObjectName(QStringLiteral("frm_CariAra"));
-    // The quick texts of every account movement kind together.
-    AttachQuickTexts(this, Edit2, [] {
-        return QStringList{"DK", "KTK", "BUK", "BVK", "CAK", "KOK", "BPK", "BRK"};
-    });
-    AttachQuickTexts(this, Edit3, [] {
-        return QStringList{"DA", "KTA", "BUA", "BVA", "CAA", "KOA", "BPA", "BRA"};
-    });
+    AttachMovementSearchQuickTexts(this, Edit2, Edit3);
 }
 
 int Tfrm_CariAra::exec() {

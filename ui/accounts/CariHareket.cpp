@@ -11,6 +11,8 @@
 #include "ui/lists/ListParts.h"
 #include "ui/lists/MovementRows.h"
 #include "ui/records/Sil.h"
+#include "ui/reports/Grafik.h"
+#include "ui/reports/Total.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/GridSetting.h"
 #include "ui/shell/Theme.h"
@@ -224,7 +226,8 @@ void Tfrm_Cari::declareMovementCommands() {
         // Not in the menu: the buttons and page keys that reach them.
         MakeCommand(QStringLiteral("CardNotes"), QStringLiteral("Notlar"), {}, {},
                     [this] { OpenNotes(this, DM->LoadedCariID, QStringLiteral("CK")); }),
-        MakeCommand(QStringLiteral("Istatistik"), QStringLiteral("İstatistik"), {}, {}, {}),
+        MakeCommand(QStringLiteral("Istatistik"), QStringLiteral("İstatistik"),
+                    {QKS(Qt::CTRL | Qt::Key_I)}, {}, [this] { ToggleChart(); }),
         MakeCommand(QStringLiteral("AddB"), QStringLiteral("Borç Ekle"), {}, {}, add("B")),
         MakeCommand(QStringLiteral("AddA"), QStringLiteral("Alacak Ekle"), {}, {}, add("A")),
         MakeCommand(QStringLiteral("AddX"), QStringLiteral("Açılış Borç"), {}, {}, add("X")),
@@ -272,6 +275,7 @@ void Tfrm_Cari::buildMovementsView() {
     pl->addWidget(CH_ButtonPasif);
     pl->addStretch(1);
     CH_PanelGrafik = new QWidget(CH_GrigPanel);
+    CH_PanelGrafik->setObjectName(QStringLiteral("CH_PanelGrafik"));
     auto* chartLayout = new QVBoxLayout(CH_PanelGrafik);
     chartLayout->setContentsMargins(0, 0, 0, 0);
     CH_PanelGrafik->hide();
@@ -328,7 +332,6 @@ void Tfrm_Cari::buildMovementsView() {
     connect(CH_Button8, &QAbstractButton::clicked, this,
             [this] { CH_Button8->setChecked(!CH_Button8->isChecked()); });
 
-    // Totals arrive with their window.
     lists::ListActions actions;
     actions.refresh = [this] {
         ReloadMovements();
@@ -341,6 +344,9 @@ void Tfrm_Cari::buildMovementsView() {
     };
     actions.print = [this] {
         OpenPrint(this, velor::printing::kind::CariHesap, CH_DBGrid);
+    };
+    actions.total = [this] {
+        OpenTotals(this, velor::reports::TotalKind::CariHesap, CH_DBGrid);
     };
     actions.hasRow = [] {
         const RecordId rec = DM->T_Cari.currentRecord();
@@ -691,9 +697,14 @@ void Tfrm_Cari::markMovement(int colour) {
 void Tfrm_Cari::HideChart() {
     if (!ChartFrame)
         return;
-    delete ChartFrame.data();
-    CH_PanelGrafik->hide();
+    FreeChart(CH_PanelGrafik);
     CH_Button9->setChecked(false);
+}
+
+void Tfrm_Cari::ToggleChart() {
+    CH_DBGrid->setFocus();
+    ChartFrame = ::ToggleChart(CH_PanelGrafik, CH_GrigPanel);
+    CH_Button9->setChecked(ChartFrame != nullptr);
 }
 
 void Tfrm_Cari::SelectMovementSearchField(int tag) {

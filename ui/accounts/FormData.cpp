@@ -460,3 +460,13 @@ void AttachQuickTexts(QWidget* owner, velor::widgets::ButtonEdit* edit,
                      });
     new QuickTextKeys(owner, edit, std::move(contexts)); // owned by the edit
 }
+
+void AttachMovementSearchQuickTexts(QWidget* owner, velor::widgets::ButtonEdit* specialCode,
+                                    velor::widgets::ButtonEdit* description) {
+    AttachQuickTexts(owner, specialCode, [] {
+        return QStringList{"DK", "KTK", "BUK", "BVK", "CAK", "KOK", "BPK", "BRK"};
+    });
+    AttachQuickTexts(owner, description, [] {
+        return QStringList{"DA", "KTA", "BUA", "BVA", "CAA", "KOA", "BPA", "BRA"};
+    });
+}

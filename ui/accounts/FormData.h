@@ -32,6 +32,10 @@ void QuickTextsOnKeyRelease(QWidget* owner, QLineEdit* target, int key,
 // are released in it, for the contexts `contexts` names at that moment.
 void AttachQuickTexts(QWidget* owner, velor::widgets::ButtonEdit* edit,
                       std::function<QStringList()> contexts);
+// The special-code and description edits of a search over every account movement kind: the
+// quick texts of all those kinds together.
+void AttachMovementSearchQuickTexts(QWidget* owner, velor::widgets::ButtonEdit* specialCode,
+                                    velor::widgets::ButtonEdit* description);
 
 // The borderless drop-down that lists, filters, adds and deletes the quick texts of a context.
 class Tfrm_FormData final : public QWidget {

@@ -11,6 +11,8 @@
 #include "ui/lists/CommandTable.h"
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/ListParts.h"
+#include "ui/reports/Grafik.h"
+#include "ui/reports/Total.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/Theme.h"
 
@@ -65,10 +67,8 @@ void CashBankPage::declareMovementCommands() {
                         if (cards.locate(QStringLiteral("ID"), m_side.openCardId()))
                             m_windows.openCard(this, QStringLiteral("D"));
                     }),
-        // The statistics chart is a window of its own, connected when it is part of the
-        // program.
         MakeCommand(p + QStringLiteral("Istatistik"), QStringLiteral("İstatistik"),
-                    {QKS(Qt::CTRL | Qt::Key_I)}, {}, {}),
+                    {QKS(Qt::CTRL | Qt::Key_I)}, {}, [this] { ToggleChart(); }),
         MakeCommand(p + QStringLiteral("Ekle"), QStringLiteral("Ekle"), {QKS(Qt::CTRL | Qt::Key_E)},
                     {}, [this] { openAddMenu(u'K'); }),
         MakeCommand(p + QStringLiteral("Degistir"), QStringLiteral("Değiştir"),
@@ -185,6 +185,9 @@ void CashBankPage::buildMovementsView() {
     };
     actions.print = [this] {
         OpenPrint(this, m_side.printMovements, m_movements->Grid);
+    };
+    actions.total = [this] {
+        OpenTotals(this, m_side.totalMovements, m_movements->Grid);
     };
     actions.hasRow = [this] {
         return movementIsCurrent();
@@ -561,9 +564,13 @@ void CashBankPage::editMovement(bool copy) {
 void CashBankPage::HideChart() {
     if (!ChartPanel->isVisible() && !Statistics->isChecked())
         return;
-    qDeleteAll(ChartPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    ChartPanel->hide();
+    FreeChart(ChartPanel);
     Statistics->setChecked(false);
+}
+
+void CashBankPage::ToggleChart() {
+    m_movements->Grid->setFocus();
+    Statistics->setChecked(::ToggleChart(ChartPanel, m_movements->GridPanel) != nullptr);
 }
 
 void CashBankPage::SetCardNoteMark(bool marked) {

@@ -10,6 +10,7 @@
 #include "ui/lists/CommandTable.h"
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/ListParts.h"
+#include "ui/reports/Total.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/Theme.h"
@@ -104,7 +105,6 @@ void CashBankPage::buildCardView() {
     m_cards->addHeading(m_side.heading);
     CardButtons = m_cards->addCardButtons();
 
-    // Totals are a window of their own, connected when it is part of the program.
     lists::ListActions actions;
     actions.refresh = [this] {
         RefreshCards();
@@ -117,6 +117,9 @@ void CashBankPage::buildCardView() {
     };
     actions.print = [this] {
         OpenPrint(this, m_side.printCards, m_cards->Grid);
+    };
+    actions.total = [this] {
+        OpenTotals(this, m_side.totalCards, m_cards->Grid);
     };
     actions.hasRow = [this] {
         return cardIsCurrent();

@@ -169,6 +169,8 @@ Side makeBank() {
     s.replyWord = QStringLiteral("banka");
     s.printCards = velor::printing::kind::BankaKart;
     s.printMovements = velor::printing::kind::BankaHesap;
+    s.totalCards = velor::reports::TotalKind::BankaKart;
+    s.totalMovements = velor::reports::TotalKind::BankaHesap;
     s.deleteCard = DeleteKind::BankaKart;
     s.deleteMovement = DeleteKind::BankaHareket;
     s.cards = &TDM::T_BankaKart;

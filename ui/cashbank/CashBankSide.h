@@ -5,6 +5,7 @@
 #include "ui/lists/MovementRows.h"
 #include "ui/lists/MovementSave.h"
 #include "ui/records/Sil.h"
+#include "ui/reports/TotalRows.h"
 
 #include "core/Amount.h"
 #include "core/MovementSides.h"
@@ -80,6 +81,8 @@ struct Side {
     QString replyWord;      // "kasa", "banka": <w>_gelir, <w>_gider in the movement reply
     QString printCards;     // print window kinds: "KasaKart", "BankaKart"
     QString printMovements; // "KasaHesap", "BankaHesap"
+    velor::reports::TotalKind totalCards = velor::reports::TotalKind::KasaKart;
+    velor::reports::TotalKind totalMovements = velor::reports::TotalKind::KasaHesap;
     DeleteKind deleteCard = DeleteKind::KasaKart;
     DeleteKind deleteMovement = DeleteKind::KasaHareket;
 

@@ -116,10 +116,11 @@ void ListPanel::buildSearch() {
         if (f.visibleRows > 0)
             box->setMaxVisibleItems(f.visibleRows);
         // A box changed by the program (while disabled) does not filter.
-        connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
-            if (box->isEnabled() && !m_quiet)
-                Q_EMIT filterRequested();
-        });
+        if (f.filters)
+            connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
+                if (box->isEnabled() && !m_quiet)
+                    Q_EMIT filterRequested();
+            });
         row->addWidget(box);
         Filters << box;
     }
@@ -131,6 +132,9 @@ void ListPanel::buildSearch() {
     EndDetailButton->setHint(QStringLiteral("Detaylı Aramayı Kapat"));
     DetailBanner->hide();
     EndDetailButton->hide();
+    Edit->setVisible(m_description.searchEdit);
+    if (!m_description.searchEdit)
+        row->addStretch(1);
     row->addWidget(DetailBanner, 1);
     row->addWidget(EndDetailButton);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
@@ -234,7 +238,7 @@ void ListPanel::resetQuickControls(const std::function<void()>& resetFilters) {
 
 void ListPanel::setDetailed(bool detailed) {
     m_detailed = detailed;
-    Edit->setVisible(!detailed);
+    Edit->setVisible(!detailed && m_description.searchEdit);
     for (QComboBox* box : Filters)
         box->setVisible(!detailed);
     DetailBanner->setVisible(detailed);

@@ -54,6 +54,8 @@ struct FilterCombo {
     QStringList items; // empty: the screen fills it (categories)
     int minimumWidth = 140;
     int visibleRows = 0; // 0: Qt's default
+    // False for a box whose changes the screen handles itself (a period that loads again).
+    bool filters = true;
 };
 
 // What a list panel is made from. Object names start with the prefix ("CK" gives CK_Edit1,
@@ -72,6 +74,8 @@ struct ListDescription {
     int menuOffset = 185;
     // Ids of the commands whose keys also work in the quick-search edit.
     QStringList editCommands;
+    // False for a list searched by its boxes alone: no quick-search edit.
+    bool searchEdit = true;
 };
 
 // The buttons under a card list (_Button4 to _Button8).

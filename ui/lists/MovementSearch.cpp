@@ -150,29 +150,34 @@ bool MovementSearchDialog::anyCriterion() const {
 bool MovementSearchDialog::checkDates(bool required, int maxDays) {
     const QString first = dateText(DateTimeEdit1);
     const QString last = dateText(DateTimeEdit2);
-    auto fail = [this](const char* msg, const char* title, DateTimeEdit* edit) {
-        ShowMsg(QString::fromUtf8(msg), QString::fromUtf8(title), this, 1);
+    auto fail = [this](const QString& msg, const char* title, DateTimeEdit* edit) {
+        ShowMsg(msg, QString::fromUtf8(title), this, 1);
         edit->setFocus();
         edit->selectAll();
         return false;
     };
     if (!required && first.isEmpty() && last.isEmpty())
         return true;
+    auto malformed = [this](const char* name) -> QString {
+        return QString::fromUtf8(name) + m_dateNoun +
+               QStringLiteral(" eksik veya hatalı. Lütfen kontrol edin.");
+    };
     if (required && first.isEmpty())
-        return fail("Lütfen İlk Tarih alanını boş bırakmayınız.", "İlk Tarih Yok", DateTimeEdit1);
+        return fail(QStringLiteral("Lütfen İlk Tarih alanını boş bırakmayınız."), "İlk Tarih Yok",
+                    DateTimeEdit1);
     if (required && last.isEmpty())
-        return fail("Lütfen Son Tarih alanını boş bırakmayınız.", "Son Tarih Yok", DateTimeEdit2);
-    if (!IsValidDateText(first))
-        return fail("İlk Tarih eksik veya hatalı. Lütfen kontrol edin.",
-                    "İlk Tarih Eksik veya Hatalı", DateTimeEdit1);
-    if (!IsValidDateText(last))
-        return fail("Son Tarih eksik veya hatalı. Lütfen kontrol edin.",
-                    "Son Tarih Eksik veya Hatalı", DateTimeEdit2);
-    if (DateTimeEdit2->date() < DateTimeEdit1->date())
-        return fail("Son Tarih, İlk Tarihten Önce Olamaz !", "Dikkat !", DateTimeEdit2);
-    if (maxDays > 0 && DateTimeEdit1->date().daysTo(DateTimeEdit2->date()) > maxDays)
-        return fail("En Fazla 12 Ay Aralığında Sorgulama Yapabilirsiniz.", "Dikkat !",
+        return fail(QStringLiteral("Lütfen Son Tarih alanını boş bırakmayınız."), "Son Tarih Yok",
                     DateTimeEdit2);
+    if (!IsValidDateText(first))
+        return fail(malformed("İlk Tarih"), "İlk Tarih Eksik veya Hatalı", DateTimeEdit1);
+    if (!IsValidDateText(last))
+        return fail(malformed("Son Tarih"), "Son Tarih Eksik veya Hatalı", DateTimeEdit2);
+    if (DateTimeEdit2->date() < DateTimeEdit1->date())
+        return fail(QStringLiteral("Son Tarih, İlk Tarihten Önce Olamaz !"), "Dikkat !",
+                    DateTimeEdit2);
+    if (maxDays > 0 && DateTimeEdit1->date().daysTo(DateTimeEdit2->date()) > maxDays)
+        return fail(QStringLiteral("En Fazla 12 Ay Aralığında Sorgulama Yapabilirsiniz."),
+                    "Dikkat !", DateTimeEdit2);
     return true;
 }
 

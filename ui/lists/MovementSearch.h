@@ -56,10 +56,15 @@ public:
     bool checkDates(bool required, int maxDays);
 
 protected:
+    // Words after the date's name in the messages about a missing or malformed date
+    // (" bilgisi": "İlk Tarih bilgisi eksik veya hatalı.").
+    void setDateNoun(const QString& noun) { m_dateNoun = noun; }
     QString dateText(const velor::widgets::DateTimeEdit* edit) const;
 
 private:
     void periodChanged(int index);
+
+    QString m_dateNoun;
 };
 
 } // namespace velor::lists
