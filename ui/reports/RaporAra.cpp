@@ -46,7 +46,7 @@ Tfrm_RaporAra::Tfrm_RaporAra(Tfrm_Rapor* page)
     addRow(QStringLiteral("Unvan"), Edit4);
     addRow(QStringLiteral("Kategori"), ComboBox3);
     addRow(QStringLiteral("P.Birim"), ComboBox4);
-    resize(width(), height() + 3 * 40);
+    resize(width(), height() + 40);
     connect(Edit4, &velor::widgets::ButtonEdit::rightButtonClicked, this,
             [this] { openPicker(0); });
     AttachMovementSearchQuickTexts(this, Edit2, Edit3);
