@@ -9,6 +9,7 @@
 #include "ui/cashbank/Kasa.h"
 #include "ui/company/CompanyWindows.h"
 #include "ui/records/Kategori.h"
+#include "ui/reminders/Hatirlatma.h"
 #include "ui/shell/Faults.h"
 
 #include <memory>
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     RegisterVAktarWindow(&mainWindow);
     RegisterKategoriWindow(&mainWindow);
     RegisterCompanyWindows(&mainWindow);
+    RegisterReminderScreens(&mainWindow);
     dataModule = std::make_unique<TDM>();
     mainWindow.show();
     return QApplication::exec();

@@ -7,6 +7,7 @@
 #include "core/MovementSides.h"
 #include "core/SettingsFile.h"
 #include "data/DataModule.h"
+#include "data/ReminderRows.h"
 #include "platform/widgets/AmountFormat.h"
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
@@ -35,7 +36,6 @@
 using namespace velor;
 namespace C = velor::data::fld::Cari;
 namespace K = velor::data::fld::CariKart;
-namespace H = velor::data::fld::Hatirlatma;
 
 QPointer<Tfrm_CariDetay> frm_CariDetay;
 
@@ -765,52 +765,24 @@ void Tfrm_CariDetay::save() {
 }
 
 void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
-    table::RecordTable& r = DM->T_Hatirlatma;
     table::RecordTable& cards = DM->T_CariKart;
     const table::RecordId card = account();
     const bool none = card == table::NoRecord;
-    const QString title = none ? Edit3->text() : cards.text(card, K::UNVAN);
-    const QString gsm = none ? QString() : cards.text(card, K::GSM);
-    const QString currency = none ? QString() : cards.text(card, K::PBIRIM);
-    const QDate due = DateTimeEdit3->date();
-    const Amount total = CurrencyEdit8->value();
-    const int firstId = m_reminderIds.first().toInt();
-    // Only as many rows as the service numbered.
-    const int rows = count < 2 ? 1 : std::min<int>(count, m_reminderIds.size());
-    const table::Bookmark mark = r.bookmark();
-    r.disableControls();
-    for (int k = 1; k <= rows; ++k) {
-        r.append();
-        r.field(H::ID).setInteger(count < 2 ? firstId : m_reminderIds[k - 1].toInt());
-        r.field(H::CID).setInteger(DM->LoadedCariID);
-        r.field(H::DURUM).setInteger(1);
-        r.field(H::TARIH).setDate(when.date());
-        r.field(H::SAAT).setTime(when.time());
-        // Counted from the due date each time, so that 31 January gives the end of every month.
-        r.field(H::VADE).setDate(due.addMonths(k - 1));
-        r.field(H::TUR).setString(reminderCode());
-        r.field(H::ACIKLAMA).setString(Edit6->text().trimmed());
-        r.field(H::UNVAN).setString(title);
-        r.field(H::GSM).setString(gsm);
-        r.field(H::RENK).setInteger(0);
-        r.field(H::CARIDID).setInteger(m_did);
-        r.field(H::TODID).setInteger(0);
-        r.field(H::PBIRIM).setString(currency);
-        if (count < 2) {
-            r.field(H::TUTAR).setAmount(total);
-            r.field(H::TAKSITID).setInteger(0);
-        } else {
-            r.field(H::TUTAR).setAmount(
-                Amount::fromDouble(RoundToDecimals(total.toDouble() / count, 3)));
-            r.field(H::TAKSIT).setInteger(k);
-            r.field(H::TAKSITTOP).setInteger(count);
-            r.field(H::TAKSITID).setInteger(firstId);
-        }
-        r.post();
-        ++DM->ReminderCount;
-    }
-    r.enableControls();
-    r.gotoBookmark(mark);
+    velor::data::NewReminders n;
+    n.ids = m_reminderIds;
+    n.count = count;
+    n.cid = DM->LoadedCariID;
+    n.date = when.date();
+    n.time = when.time();
+    n.due = DateTimeEdit3->date();
+    n.tur = reminderCode();
+    n.aciklama = Edit6->text().trimmed();
+    n.unvan = none ? Edit3->text() : cards.text(card, K::UNVAN);
+    n.gsm = none ? QString() : cards.text(card, K::GSM);
+    n.pbirim = none ? QString() : cards.text(card, K::PBIRIM);
+    n.total = CurrencyEdit8->value();
+    n.caridid = m_did;
+    velor::data::AppendReminders(*DM, n);
     if (velor::lists::MovementPage* page = velor::lists::PageOf(this))
         page->UpdateReminderBanner(DM->LoadedCariID);
     if (frm_Main)

@@ -1,0 +1,81 @@
+#include "RemindersFixture.h"
+
+#include "ui/reminders/HTCari.h"
+#include "ui/reminders/HTListe.h"
+
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+namespace velor::reminders::test {
+namespace {
+
+namespace X = velor::data::fld::XHatirlatma;
+
+// Guards the account reminders window: an account without reminders opens with "0 Kayıt" and
+// only "Ekle" available; one with reminders lists its passive and completed ones too.
+TEST_F(RemindersTest, AccountRemindersWindow) {
+    ASSERT_NO_FATAL_FAILURE(signInToDemo());
+    auto* cari = dynamic_cast<Tfrm_Cari*>(m_main->Screen(1));
+    ASSERT_NE(cari, nullptr);
+    // The demo's last account has no reminder.
+    const int empty = account(3);
+    cari->OpenAccountMovements(empty);
+    ASSERT_TRUE(Drive<Tfrm_HTCari>(
+        [cari] { cari->movementCommands()->run(QStringLiteral("PCHHatirlatmalar")); },
+        [](Tfrm_HTCari& w) {
+            EXPECT_EQ(w.HT_LabelKayit->text(), "0 Kayıt");
+            w.commands()->refresh();
+            QStringList enabled;
+            for (QAction* a : w.HT_PopupMenu1->actions())
+                if (!a->isSeparator() && a->isEnabled())
+                    enabled << a->text();
+            EXPECT_EQ(enabled, QStringList{"Ekle"});
+        }));
+
+    const int cid = account(0);
+    addReminder(cid, QStringLiteral("A"), 2, 10);
+    addReminder(cid, QStringLiteral("B"), 2, 10, 0);
+    addReminder(cid, QStringLiteral("A"), 2, 10, 1, "x", true);
+    ASSERT_NO_FATAL_FAILURE(reloadReminders());
+    cari->LeaveMovements();
+    cari->OpenAccountMovements(cid);
+    int expected = 0;
+    for (const auto rec : DM->X_Hatirlatma.allRecords())
+        expected += DM->X_Hatirlatma.integer(rec, X::CID) == cid ? 1 : 0;
+    ASSERT_GE(expected, 3);
+    ASSERT_TRUE(Drive<Tfrm_HTCari>([cari] { cari->CH_ButtonHatirlatma->click(); },
+                                   [&](Tfrm_HTCari& w) {
+                                       EXPECT_EQ(w.HT_LabelKayit->text(),
+                                                 QString::number(expected) + " Kayıt");
+                                       EXPECT_EQ(DM->X_Hatirlatma.rowCount(), expected);
+                                   }));
+}
+
+// Guards the card list's "Hatırlatmalar": every reminder of the current card, read-only.
+TEST_F(RemindersTest, CardListShowsTheCardsReminders) {
+    ASSERT_NO_FATAL_FAILURE(signInToDemo());
+    auto* cari = dynamic_cast<Tfrm_Cari*>(m_main->Screen(1));
+    ASSERT_NE(cari, nullptr);
+    const int cid = account(0);
+    addReminder(cid, QStringLiteral("A"), 2, 10, 0);
+    ASSERT_NO_FATAL_FAILURE(reloadReminders());
+    ASSERT_TRUE(DM->T_CariKart.locate(QStringLiteral("ID"), cid));
+    ASSERT_TRUE(Drive<Tfrm_HTListe>(
+        [cari] { cari->cardCommands()->run(QStringLiteral("PCKHatirlatmalar")); },
+        [&](Tfrm_HTListe& w) {
+            EXPECT_EQ(w.mode(), "carikart");
+            EXPECT_EQ(w.caption(),
+                      DM->T_CariKart.current().text(velor::data::fld::CariKart::UNVAN));
+            EXPECT_EQ(DM->X_Hatirlatma.rowCount(), 2); // the demo's and the passive one
+            const auto* grid = w.HT_DBGrid;
+            EXPECT_TRUE(grid->column(grid->columnOfField(QStringLiteral("ACIKLAMA"))).visible);
+            EXPECT_FALSE(grid->column(grid->columnOfField(QStringLiteral("UNVAN"))).visible);
+        }));
+}
+
+} // namespace
+} // namespace velor::reminders::test
