@@ -14,6 +14,7 @@
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateTimeEdit.h"
 #include "platform/widgets/Msg.h"
+#include "ui/accounts/CariVade.h"
 #include "ui/accounts/FormData.h"
 #include "ui/accounts/Notes.h"
 #include "ui/accounts/Notes2.h"
@@ -269,8 +270,7 @@ QWidget* Tfrm_CariDetay::buildReminderPanel() {
 
     connect(Button7, &QPushButton::clicked, this, &Tfrm_CariDetay::ReminderOnayla);
     connect(Button8, &QPushButton::clicked, this, &Tfrm_CariDetay::ReminderGeri);
-    connect(ComboBox1, &QComboBox::editTextChanged, this, &Tfrm_CariDetay::daysChanged);
-    connect(DateTimeEdit3, &QLineEdit::textChanged, this, &Tfrm_CariDetay::dueDateChanged);
+    m_dueDays = new velor::accounts::DueDateCoupling(ComboBox1, DateTimeEdit3, this); // child
     connect(ComboBox3, &QComboBox::editTextChanged, this, &Tfrm_CariDetay::updateMonthly);
     connect(CurrencyEdit8, &widgets::CurrencyEdit::valueChanged, this, [this] {
         if (!m_coupling)
@@ -386,10 +386,7 @@ void Tfrm_CariDetay::OpenNewMovement(const QString& kind) {
     CurrencyEdit3->setValue({});
     const velor::core::IniFile ini(miktarSettingFile());
     setQuantityShown(ini.ReadInteger(QStringLiteral("VELOR"), QStringLiteral("Miktar"), 0) == 1);
-    m_coupling = true;
-    DateTimeEdit3->clearValue();
-    ComboBox1->setEditText(QString());
-    m_coupling = false;
+    m_dueDays->clear();
     setCentreOver(frm_Main);
     exec();
 }
@@ -408,10 +405,7 @@ void Tfrm_CariDetay::OpenMovementCopy() {
     CurrencyEdit1->setValue(quantity > Amount() ? quantity : Amount());
     CurrencyEdit2->setValue(quantity > Amount() ? t.amount(r, C::BFIYAT) : Amount());
     CurrencyEdit3->setValue(t.amount(r, debitKind() ? C::BORC : C::ALACAK));
-    m_coupling = true;
-    DateTimeEdit3->setDate(velor::core::Today());
-    ComboBox1->setEditText(QStringLiteral("0"));
-    m_coupling = false;
+    DateTimeEdit3->setDate(velor::core::Today()); // the days box follows: "0"
     setCentreOver(frm_Main);
     exec();
 }
@@ -536,30 +530,6 @@ void Tfrm_CariDetay::updateMonthly() {
     m_coupling = true;
     CurrencyEdit9->setValue(
         Amount::fromDouble(CurrencyEdit8->value().toDouble() / instalmentDivisor()).rounded(2));
-    m_coupling = false;
-}
-
-void Tfrm_CariDetay::daysChanged() {
-    if (m_coupling)
-        return;
-    m_coupling = true;
-    bool ok = false;
-    const int days = ComboBox1->currentText().trimmed().left(5).toInt(&ok);
-    if (ok)
-        DateTimeEdit3->setDate(velor::core::Today().addDays(days));
-    else
-        DateTimeEdit3->clearValue();
-    m_coupling = false;
-}
-
-void Tfrm_CariDetay::dueDateChanged() {
-    if (m_coupling)
-        return;
-    m_coupling = true;
-    const QString text = DateTimeEdit3->maskedText();
-    ComboBox1->setEditText(IsValidDateText(text)
-                               ? QString::number(velor::core::Today().daysTo(DateTimeEdit3->date()))
-                               : QString());
     m_coupling = false;
 }
 

@@ -78,37 +78,7 @@ Tfrm_HTAra::Tfrm_HTAra(QWidget* owner, ReminderSlots& criteria,
     addRow(QStringLiteral("Açıklama"), Edit2);
     addButtons();
     velor::shell::AttachInputPopups(this);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (ComboBox1->isEnabled())
-            periodChanged(index);
-    });
-    // A date of one's own ends the preset; the preset's own writes do not.
-    for (DateTimeEdit* edit : {DateTimeEdit1, DateTimeEdit2}) {
-        connect(edit, &QLineEdit::textChanged, this, [this, edit] {
-            if (!edit->isEnabled())
-                return;
-            ComboBox1->setEnabled(false);
-            ComboBox1->setCurrentIndex(0);
-            ComboBox1->setEnabled(true);
-        });
-    }
-}
-
-void Tfrm_HTAra::periodChanged(int index) {
-    if (index <= 0) {
-        DateTimeEdit1->clearValue();
-        DateTimeEdit2->clearValue();
-        if (isActiveWindow())
-            DateTimeEdit1->setFocus();
-        return;
-    }
-    const auto range = DateRangePreset(presetKey(index));
-    DateTimeEdit1->setEnabled(false);
-    DateTimeEdit2->setEnabled(false);
-    DateTimeEdit1->setDate(range.first.date());
-    DateTimeEdit2->setDate(range.second.date());
-    DateTimeEdit1->setEnabled(true);
-    DateTimeEdit2->setEnabled(true);
+    velor::lists::CouplePeriodAndDates(this, ComboBox1, DateTimeEdit1, DateTimeEdit2, presetKey);
 }
 
 QString Tfrm_HTAra::dateText(const DateTimeEdit* edit) const {
@@ -124,12 +94,10 @@ void Tfrm_HTAra::showEvent(QShowEvent* event) {
     for (auto [edit, slot] :
          {std::pair{DateTimeEdit1, SlotFirstDue}, std::pair{DateTimeEdit2, SlotLastDue}}) {
         const QDate d = QDate::fromString(c[slot], QStringLiteral("dd.MM.yyyy"));
-        edit->setEnabled(false);
         if (d.isValid())
             edit->setDate(d);
         else
             edit->clearValue();
-        edit->setEnabled(true);
     }
     velor::lists::SetComboIndex(ComboBox2, c[SlotType]);
     velor::lists::SetComboIndex(ComboBox3, c[SlotState]);
@@ -150,11 +118,8 @@ void Tfrm_HTAra::Button2Click() {
     ComboBox1->setEnabled(false);
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setEnabled(true);
-    for (DateTimeEdit* edit : {DateTimeEdit1, DateTimeEdit2}) {
-        edit->setEnabled(false);
-        edit->clearValue();
-        edit->setEnabled(true);
-    }
+    DateTimeEdit1->clearValue();
+    DateTimeEdit2->clearValue();
     ComboBox2->setCurrentIndex(0);
     ComboBox3->setCurrentIndex(0);
     ComboBox4->setCurrentIndex(0);

@@ -40,7 +40,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void periodChanged(int index);
     bool checkDates();
     QString dateText(const velor::widgets::DateTimeEdit* edit) const;
 

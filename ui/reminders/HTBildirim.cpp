@@ -1,6 +1,7 @@
 #include "ui/reminders/HTBildirim.h"
 
 #include "ui/reminders/HTListe.h"
+#include "ui/reminders/ReminderViews.h"
 #include "ui/shell/Main.h"
 
 #include "platform/widgets/Buttons.h"
@@ -18,9 +19,7 @@ QPointer<Tfrm_HTBildirim> popup;
 } // namespace
 
 Tfrm_HTBildirim* NotificationPopup(bool make) {
-    if (!popup && make)
-        popup = new Tfrm_HTBildirim(frm_Main); // owned by the main window
-    return popup;
+    return make ? velor::reminders::MadeOnce(popup) : popup.data();
 }
 
 Tfrm_HTBildirim::Tfrm_HTBildirim(QWidget* parent)

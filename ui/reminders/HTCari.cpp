@@ -1,4 +1,5 @@
 #include "ui/reminders/HTCari.h"
+#include "ui/reminders/ReminderViews.h"
 
 #include "ui/lists/CommandTable.h"
 #include "ui/reminders/HMenu.h"
@@ -31,9 +32,7 @@ QString settingsFolder() {
 } // namespace
 
 Tfrm_HTCari* AccountReminders() {
-    if (!accountWindow)
-        accountWindow = new Tfrm_HTCari(frm_Main); // owned by the main window
-    return accountWindow;
+    return velor::reminders::MadeOnce(accountWindow);
 }
 
 Tfrm_HTCari::Tfrm_HTCari(QWidget* parent)

@@ -1,6 +1,7 @@
 #include "ui/reminders/HTDetay.h"
 
 #include "ui/accounts/CariKartSec.h"
+#include "ui/accounts/CariVade.h"
 #include "ui/accounts/FormData.h"
 #include "ui/reminders/ReminderViews.h"
 #include "ui/shell/InputPopup.h"
@@ -51,15 +52,13 @@ int field(const table::RecordTable& t, const char* name) {
     return t.requireField(QString::fromLatin1(name));
 }
 
-constexpr int PlainHeight = 516;
-constexpr int InstalmentHeight = 552;
+constexpr int PlainHeight = 336;
+constexpr int InstalmentHeight = 372;
 
 } // namespace
 
 Tfrm_HTDetay* ReminderEntry() {
-    if (!entryWindow)
-        entryWindow = new Tfrm_HTDetay(frm_Main); // owned by the main window
-    return entryWindow;
+    return velor::reminders::MadeOnce(entryWindow);
 }
 
 Tfrm_HTDetay::Tfrm_HTDetay(QWidget* parent)
@@ -145,8 +144,7 @@ Tfrm_HTDetay::Tfrm_HTDetay(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &Tfrm_HTDetay::Onayla);
     connect(LinkLabel1, &QPushButton::clicked, this, &Tfrm_HTDetay::ToggleInstalments);
     connect(Edit1, &widgets::ButtonEdit::rightButtonClicked, this, [this] { openPicker(0); });
-    connect(ComboBox1, &QComboBox::editTextChanged, this, &Tfrm_HTDetay::daysChanged);
-    connect(DateTimeEdit3, &QLineEdit::textChanged, this, &Tfrm_HTDetay::dueDateChanged);
+    m_dueDays = new velor::accounts::DueDateCoupling(ComboBox1, DateTimeEdit3, this); // child
     connect(ComboBox2, &QComboBox::editTextChanged, this, &Tfrm_HTDetay::updateMonthly);
     connect(CurrencyEdit1, &widgets::CurrencyEdit::valueChanged, this, [this] {
         if (!m_coupling && instalmentsShown())
@@ -169,9 +167,8 @@ void Tfrm_HTDetay::resetInputs(const QString& type) {
     m_type = type;
     m_ids.clear();
     setCaption(ReminderTypeText(type) + (isNew() ? QStringLiteral(" Ekle") : QString()));
+    m_dueDays->clear();
     m_coupling = true;
-    DateTimeEdit3->clearValue();
-    ComboBox1->setEditText(QString());
     ComboBox2->setEditText(QStringLiteral("1"));
     CurrencyEdit1->setValue(Amount());
     CurrencyEdit2->setValue(Amount());
@@ -288,7 +285,8 @@ void Tfrm_HTDetay::setInstalmentsShown(bool shown) {
          std::initializer_list<QWidget*>{LabelTaksitSayisi, ComboBox2, LabelAylik, CurrencyEdit2})
         w->setVisible(shown);
     LabelTutar->setText(shown ? QStringLiteral("Toplam") : QStringLiteral("Tutar"));
-    resize(width() > 0 ? std::max(width(), 600) : 600, shown ? InstalmentHeight : PlainHeight);
+    // The instalment row adds its own height; the rest of the window keeps its size.
+    resize(std::max(width(), 600), shown ? InstalmentHeight : PlainHeight);
 }
 
 void Tfrm_HTDetay::ToggleInstalments() {
@@ -307,29 +305,6 @@ void Tfrm_HTDetay::ToggleInstalments() {
     ComboBox2->setFocus();
 }
 
-void Tfrm_HTDetay::daysChanged() {
-    if (m_coupling)
-        return;
-    m_coupling = true;
-    bool ok = false;
-    const int days = ComboBox1->currentText().trimmed().left(5).toInt(&ok);
-    if (ok)
-        DateTimeEdit3->setDate(velor::core::Today().addDays(days));
-    else
-        DateTimeEdit3->clearValue();
-    m_coupling = false;
-}
-
-void Tfrm_HTDetay::dueDateChanged() {
-    if (m_coupling)
-        return;
-    m_coupling = true;
-    ComboBox1->setEditText(IsValidDateText(DateTimeEdit3->maskedText())
-                               ? QString::number(velor::core::Today().daysTo(DateTimeEdit3->date()))
-                               : QString());
-    m_coupling = false;
-}
-
 int Tfrm_HTDetay::instalmentCount() const {
     const int n = ComboBox2->currentText().trimmed().left(3).toInt();
     return n > 0 ? n : 1;
@@ -340,7 +315,7 @@ void Tfrm_HTDetay::updateMonthly() {
         return;
     m_coupling = true;
     CurrencyEdit2->setValue(
-        Amount::fromDouble(CurrencyEdit1->value().toDouble() / instalmentCount()));
+        Amount::fromDouble(CurrencyEdit1->value().toDouble() / instalmentCount()).rounded(2));
     m_coupling = false;
 }
 

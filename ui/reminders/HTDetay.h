@@ -10,6 +10,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 
+namespace velor::accounts {
+class DueDateCoupling;
+}
+
 namespace velor::widgets {
 class Button;
 class ButtonEdit;
@@ -65,8 +69,6 @@ private:
     struct Row; // the reminder being changed
     void resetInputs(const QString& type);
     void setInstalmentsShown(bool shown);
-    void daysChanged();
-    void dueDateChanged();
     int instalmentCount() const;
     void updateMonthly();
     void setCurrency(const QString& code);
@@ -87,6 +89,7 @@ private:
     int m_fixedAccount = 0;
     int m_editedId = 0;
     bool m_coupling = false;
+    velor::accounts::DueDateCoupling* m_dueDays = nullptr;
     QStringList m_ids;
 };
 

@@ -23,9 +23,7 @@ QPointer<Tfrm_HTListe> listWindow;
 } // namespace
 
 Tfrm_HTListe* PendingList() {
-    if (!listWindow)
-        listWindow = new Tfrm_HTListe(frm_Main); // owned by the main window
-    return listWindow;
+    return velor::reminders::MadeOnce(listWindow);
 }
 
 Tfrm_HTListe::Tfrm_HTListe(QWidget* parent)

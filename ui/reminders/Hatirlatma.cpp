@@ -5,6 +5,7 @@
 
 #include "ui/accounts/Cari.h"
 #include "ui/lists/CommandTable.h"
+#include "ui/lists/ListPage.h"
 #include "ui/lists/ListPanel.h"
 #include "ui/lists/ListParts.h"
 #include "ui/reminders/HMenu.h"
@@ -413,6 +414,9 @@ void RegisterReminderScreens(Tfrm_Main* main) {
         [](QWidget*) { PendingList()->OpenPendingList(QStringLiteral("carikart")); },
         [](QWidget* page, int cardId) {
             AccountReminders()->OpenAccountReminders(page ? page->window() : frm_Main, cardId);
+            // What was added, settled or deleted there shows in the account's banner.
+            if (velor::lists::MovementPage* movements = velor::lists::PageOf(page))
+                movements->UpdateReminderBanner(cardId);
         },
     });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ui/records/Sil.h"
+#include "ui/shell/Main.h"
+
+#include <QPointer>
 
 class QWidget;
 
@@ -13,6 +16,13 @@ public:
     virtual void RemindersChanged() = 0;
     void RemindersDeleted() override { RemindersChanged(); }
 };
+
+// The reminder windows are made on first use as children of the main window, then kept.
+template <class Window> Window* MadeOnce(QPointer<Window>& window) {
+    if (!window)
+        window = new Window(frm_Main); // owned by the main window
+    return window;
+}
 
 // Tells the reminder page (when it exists) and `owner` (when it lists reminders).
 void RemindersChanged(QWidget* owner);

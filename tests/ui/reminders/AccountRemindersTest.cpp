@@ -55,6 +55,54 @@ TEST_F(RemindersTest, AccountRemindersWindow) {
                                    }));
 }
 
+// Guards deleting from the page and from an account's reminders: both count labels follow the
+// deletion, and the other table loses the reminder too.
+TEST_F(RemindersTest, DeletionsKeepTheLabelsInStep) {
+    ASSERT_NO_FATAL_FAILURE(signInToDemo());
+    m_main->Settings.SilSifreSor = 1;
+    const int cid = account(0);
+    const qint64 first = addReminder(cid, QStringLiteral("A"), 2, 10);
+    const qint64 second = addReminder(cid, QStringLiteral("B"), 3, 10);
+    ASSERT_NO_FATAL_FAILURE(reloadReminders());
+    Tfrm_Hatirlatma* p = page();
+    ASSERT_NE(p, nullptr);
+    const int before = DM->T_Hatirlatma.totalCount();
+    auto confirm = [](QWidget* modal) {
+        auto* sil = qobject_cast<Tfrm_Sil*>(modal);
+        ASSERT_NE(sil, nullptr);
+        sil->Button1->click();
+    };
+    ASSERT_TRUE(locateReminder(first));
+    {
+        ModalAnswerer answers;
+        answers.then(confirm);
+        p->commands()->run(QStringLiteral("PHTSil"));
+        EXPECT_EQ(answers.answered(), 1);
+    }
+    EXPECT_EQ(p->panel()->CountLabel->text(),
+              QString::number(before - 1) + " / " + QString::number(before - 1));
+    EXPECT_EQ(DM->X_Hatirlatma.findRow(u"ID", {QVariant(first)}), -1);
+
+    auto* cari = dynamic_cast<Tfrm_Cari*>(m_main->Screen(1));
+    ASSERT_NE(cari, nullptr);
+    m_main->ShowScreen(1, true);
+    cari->OpenAccountMovements(cid);
+    int shownBefore = 0;
+    ASSERT_TRUE(Drive<Tfrm_HTCari>(
+        [cid] { AccountReminders()->OpenAccountReminders(frm_Main, cid); },
+        [&](Tfrm_HTCari& w) {
+            shownBefore = DM->X_Hatirlatma.rowCount();
+            ASSERT_TRUE(DM->X_Hatirlatma.locate(QStringLiteral("ID"), QVariant(second)));
+            ModalAnswerer answers;
+            answers.then(confirm);
+            w.commands()->run(QStringLiteral("PHTSil"));
+            EXPECT_EQ(answers.answered(), 1);
+            EXPECT_EQ(w.HT_LabelKayit->text(), QString::number(shownBefore - 1) + " Kayıt");
+        }));
+    EXPECT_EQ(DM->T_Hatirlatma.findRow(u"ID", {QVariant(second)}), -1);
+    EXPECT_EQ(DM->ReminderCount, before - 2);
+}
+
 // Guards the card list's "Hatırlatmalar": every reminder of the current card, read-only.
 TEST_F(RemindersTest, CardListShowsTheCardsReminders) {
     ASSERT_NO_FATAL_FAILURE(signInToDemo());

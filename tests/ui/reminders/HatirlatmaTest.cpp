@@ -1,6 +1,8 @@
 #include "RemindersFixture.h"
 
+#include "ui/reminders/HMenu.h"
 #include "ui/reminders/HTAra.h"
+#include "ui/reminders/HTDetay.h"
 #include "ui/reminders/ReminderGrid.h"
 #include "ui/shell/Theme.h"
 
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 namespace velor::reminders::test {
 namespace {
@@ -136,7 +139,11 @@ TEST_F(RemindersTest, PeriodPresetAndTypedDate) {
                                       EXPECT_EQ(w.ComboBox1->currentIndex(), 5);
                                       EXPECT_EQ(w.DateTimeEdit1->date(), QDate(2026, 5, 1));
                                       EXPECT_EQ(w.DateTimeEdit2->date(), QDate(2026, 5, 31));
-                                      w.DateTimeEdit2->setDate(QDate(2026, 5, 20));
+                                      // The preset's own writes keep it; typing ends it.
+                                      w.DateTimeEdit2->setFocus();
+                                      w.DateTimeEdit2->setCursorPosition(0);
+                                      QTest::keyClicks(w.DateTimeEdit2, QStringLiteral("20"));
+                                      EXPECT_EQ(w.DateTimeEdit2->date(), QDate(2026, 5, 20));
                                       EXPECT_EQ(w.ComboBox1->currentIndex(), 0);
                                       w.Button1->click();
                                   }));
@@ -158,11 +165,8 @@ TEST_F(RemindersTest, OpenMovementsOfAHiddenAccount) {
     const int cid = account(1);
     const qint64 id = addReminder(cid, QStringLiteral("A"), 3, 10);
     ASSERT_NO_FATAL_FAILURE(reloadReminders());
-    auto* cari = dynamic_cast<Tfrm_Cari*>(m_main->Screen(1));
+    Tfrm_Cari* cari = hideEveryCard();
     ASSERT_NE(cari, nullptr);
-    cari->CK_Edit1->setFocus();
-    cari->CK_Edit1->setText(QStringLiteral("zzzz yok"));
-    ASSERT_EQ(DM->T_CariKart.rowCount(), 0);
     Tfrm_Hatirlatma* p = page();
     ASSERT_TRUE(locateReminder(id));
     p->commands()->run(QStringLiteral("PHTHareketlerineGit"));
@@ -188,6 +192,33 @@ TEST_F(RemindersTest, OpenMovementsOfAHiddenAccount) {
     p->commands()->run(QStringLiteral("PHTHareketlerineGit"));
     EXPECT_EQ(boxes.titles(), QStringList{"Pasif Cari Hesap"});
     EXPECT_TRUE(p->isVisible());
+}
+
+// Guards the add menu: a press on one row released on another creates nothing; a click on a
+// row opens the entry window for its type.
+TEST_F(RemindersTest, AddMenuPressAndRelease) {
+    ASSERT_NO_FATAL_FAILURE(signInToDemo());
+    Tfrm_Hatirlatma* p = page();
+    ASSERT_NE(p, nullptr);
+    p->HT_Button4->click();
+    auto* menu = p->findChild<Tfrm_HMenu*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->Buttons.size(), 6);
+    EXPECT_EQ(menu->Buttons[3]->accessibleName(), "Ödeme");
+    QTest::mousePress(menu->Buttons[3], Qt::LeftButton);
+    QTest::mouseRelease(menu->Buttons[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QString caption;
+    ASSERT_TRUE(Drive<Tfrm_HTDetay>(
+        [menu] {
+            QTest::mousePress(menu->Buttons[0], Qt::LeftButton);
+            QTest::mouseRelease(menu->Buttons[0], Qt::LeftButton);
+        },
+        [&caption](Tfrm_HTDetay& w) { caption = w.caption(); }));
+    EXPECT_EQ(caption, "Tahsilat Ekle");
 }
 
 // Guards the list menu: commands that need a row are unavailable on an empty list.

@@ -122,5 +122,28 @@ TEST_F(RemindersTest, NotificationButtonOpensThePopup) {
     popup->hide();
 }
 
+// Guards "Hareketlerini Aç" of the pending list: the list closes first, then an account hidden
+// by the account page's quick search is shown by clearing it and its movements open.
+TEST_F(RemindersTest, PendingListOpensTheAccountsMovements) {
+    m_main->Settings.Hatirlatma = 1;
+    ASSERT_NO_FATAL_FAILURE(signInToDemo());
+    const int cid = account(2);
+    const qint64 id = addReminder(cid, QStringLiteral("E"), -1, 75);
+    ASSERT_NO_FATAL_FAILURE(reloadReminders());
+    Tfrm_Cari* cari = hideEveryCard();
+    ASSERT_NE(cari, nullptr);
+    m_main->ShowScreen(4, true);
+    ASSERT_TRUE(Drive<Tfrm_HTListe>(
+        [] { PendingList()->OpenPendingList(QStringLiteral("bildirim")); },
+        [id](Tfrm_HTListe& w) {
+            ASSERT_TRUE(DM->X_Hatirlatma.locate(QStringLiteral("ID"), QVariant(id)));
+            w.Button1->click();
+            EXPECT_FALSE(w.isVisible());
+        }));
+    ASSERT_TRUE(WaitUntil([&] { return cari->movementsShown() && cari->isVisible(); }, 3000));
+    EXPECT_EQ(DM->LoadedCariID, cid);
+    EXPECT_GT(DM->T_CariKart.rowCount(), 1);
+}
+
 } // namespace
 } // namespace velor::reminders::test

@@ -6,6 +6,7 @@
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
+#include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "service/Database.h"
 #include "support/ModalAnswerer.h"
@@ -87,6 +88,17 @@ protected:
             .bindRef(9, todid)
             .run();
         return db.lastInsertId();
+    }
+
+    // The account page with a quick search typed that no card matches.
+    Tfrm_Cari* hideEveryCard() {
+        auto* cari = dynamic_cast<Tfrm_Cari*>(m_main->Screen(1));
+        if (!cari)
+            return nullptr;
+        cari->CK_Edit1->setFocus();
+        cari->CK_Edit1->setText(QStringLiteral("zzzz yok"));
+        EXPECT_EQ(DM->T_CariKart.rowCount(), 0);
+        return cari;
     }
 
     void reloadReminders() { ASSERT_TRUE(DM->LoadReminders()); }
