@@ -1,12 +1,15 @@
 #include "RemindersFixture.h"
 
 #include "ui/reminders/HTCari.h"
+#include "ui/reminders/HTDetay.h"
 #include "ui/reminders/HTListe.h"
 
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 
@@ -53,6 +56,35 @@ TEST_F(RemindersTest, AccountRemindersWindow) {
                                                  QString::number(expected) + " Kayıt");
                                        EXPECT_EQ(DM->X_Hatirlatma.rowCount(), expected);
                                    }));
+}
+
+// Guards adding from an account's reminders: the entry is for that account only, the window's
+// list and count follow, and the account's banner and reminder mark show it afterwards.
+TEST_F(RemindersTest, AddingFromAccountRemindersShowsTheBanner) {
+    ASSERT_NO_FATAL_FAILURE(signInToDemo());
+    auto* cari = dynamic_cast<Tfrm_Cari*>(m_main->Screen(1));
+    ASSERT_NE(cari, nullptr);
+    const int cid = account(3);
+    cari->OpenAccountMovements(cid);
+    ASSERT_TRUE(cari->CH_PanelHatirlatma->isHidden());
+    ASSERT_TRUE(Drive<Tfrm_HTCari>(
+        [cari] { cari->movementCommands()->run(QStringLiteral("PCHHatirlatmalar")); },
+        [](Tfrm_HTCari& w) {
+            EXPECT_TRUE(Drive<Tfrm_HTDetay>([&w] { w.AddAccountReminder(QStringLiteral("E")); },
+                                            [](Tfrm_HTDetay& e) {
+                                                EXPECT_FALSE(e.Edit1->isEnabled());
+                                                e.ComboBox1->setEditText(QStringLiteral("15"));
+                                                e.CurrencyEdit1->setValue(Amount::fromDouble(250));
+                                                e.Button1->click();
+                                                EXPECT_FALSE(e.isVisible());
+                                            }));
+            EXPECT_EQ(w.HT_LabelKayit->text(), "1 Kayıt");
+        }));
+    EXPECT_FALSE(cari->CH_PanelHatirlatma->isHidden());
+    EXPECT_TRUE(cari->CH_ButtonHatirlatma->text().contains(QStringLiteral("250,00")))
+        << cari->CH_ButtonHatirlatma->text().toStdString();
+    EXPECT_EQ(
+        DM->T_CariKart.integer(DM->CariCardRecord(cid), velor::data::fld::CariKart::HATIRLATMA), 1);
 }
 
 // Guards deleting from the page and from an account's reminders: both count labels follow the
