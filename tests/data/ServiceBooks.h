@@ -2,6 +2,7 @@
 
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
+#include "support/CardItems.h"
 #include "support/DemoService.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +24,10 @@ public:
 
     int cari(const QString& unvan, int kid = 0, int durum = 1) {
         return id(QStringLiteral("islem=velor.add_set_carikart&data=") +
-                  EncodeDataParam({"id=0",
-                                   "tarih=0",
-                                   "durum=" + QString::number(durum),
-                                   "kid=" + QString::number(kid),
-                                   "pbirim=TL",
-                                   "kod=C" + QString::number(++m_code),
-                                   "okod=",
-                                   "unvan=" + unvan,
-                                   "yetkili=",
-                                   "gsm=",
-                                   "tel=",
-                                   "faks=",
-                                   "adres=",
-                                   "il=",
-                                   "ilce=",
-                                   "vd=",
-                                   "vn=",
-                                   "eposta=",
-                                   "web=",
-                                   "limit=0",
-                                   "bakiye=0"}) +
+                  EncodeDataParam(CariCardItems({.unvan = unvan,
+                                                 .kod = "C" + QString::number(++m_code),
+                                                 .durum = QString::number(durum),
+                                                 .kid = QString::number(kid)})) +
                   QStringLiteral("&status=E"));
     }
     int kasa(const QString& name) {

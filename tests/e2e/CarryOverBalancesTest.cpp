@@ -7,6 +7,7 @@
 #include "data/Tables.h"
 #include "service/Database.h"
 #include "service/Server.h"
+#include "support/CardItems.h"
 #include "support/DemoService.h"
 
 #include <gtest/gtest.h>
@@ -93,27 +94,8 @@ protected:
              QStringLiteral("&status=E"));
     }
     int addAccount(const QString& kod, const QString& unvan, double opening) {
-        const QStringList items{"id=0",
-                                "tarih=0",
-                                "durum=1",
-                                "kid=0",
-                                "pbirim=TL",
-                                "kod=" + kod,
-                                "okod=",
-                                "unvan=" + unvan,
-                                "yetkili=",
-                                "gsm=",
-                                "tel=",
-                                "faks=",
-                                "adres=",
-                                "il=",
-                                "ilce=",
-                                "vd=",
-                                "vn=",
-                                "eposta=",
-                                "web=",
-                                "limit=0",
-                                "bakiye=" + AmountToWire(opening)};
+        const QStringList items = velor::test::CariCardItems(
+            {.unvan = unvan, .kod = kod, .bakiye = AmountToWire(opening)});
         return post(QStringLiteral("islem=velor.add_set_carikart&data=") + EncodeDataParam(items) +
                     QStringLiteral("&status=E"))
             .toInt();

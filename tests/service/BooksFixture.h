@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ServiceFixture.h"
+#include "support/CardItems.h"
 
 namespace velor::service::test {
 
@@ -22,29 +23,15 @@ protected:
 
     QString newCari(const QString& unvan, const QString& kid = "0", const QString& pbirim = "TL",
                     const QString& bakiye = "0", const QString& kod = "C1") {
-        return expectId(call("velor.add_set_carikart", data({"id=0",
-                                                             "tarih=1700000000",
-                                                             "durum=1",
-                                                             "kid=" + kid,
-                                                             "pbirim=" + pbirim,
-                                                             "kod=" + kod,
-                                                             "okod=",
-                                                             "unvan=" + unvan,
-                                                             "yetkili=",
-                                                             "gsm=",
-                                                             "tel=",
-                                                             "faks=",
-                                                             "adres=",
-                                                             "il=",
-                                                             "ilce=",
-                                                             "vd=",
-                                                             "vn=",
-                                                             "eposta=",
-                                                             "web=",
-                                                             "limit=0",
-                                                             "bakiye=" + bakiye}) +
-                                                           "&status=E"),
-                        "account");
+        return expectId(
+            call("velor.add_set_carikart", data(velor::test::CariCardItems({.unvan = unvan,
+                                                                            .kod = kod,
+                                                                            .kid = kid,
+                                                                            .pbirim = pbirim,
+                                                                            .tarih = "1700000000",
+                                                                            .bakiye = bakiye})) +
+                                               "&status=E"),
+            "account");
     }
     QString newKasa(const QString& name = "KASA") {
         return expectId(

@@ -1,6 +1,7 @@
 #include "ui/accounts/VAktar.h"
 
 #include "core/CommonUtils.h"
+#include "core/Currencies.h"
 #include "core/ServiceEndpoint.h"
 #include "core/SettingsFile.h"
 #include "core/VLRHttp.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/Msg.h"
 #include "platform/widgets/WindowUtils.h"
 #include "ui/accounts/VAktarSource.h"
+#include "ui/accounts/WizardPages.h"
 #include "ui/shell/Main.h"
 
 #include <QApplication>
@@ -51,23 +53,10 @@ const QString WrongDropText = QStringLiteral("Lütfen sadece ( Tafral 5.4 ) uygu
                                              "kısayolu veya Tafral.exe dosyasını sürükleyin.");
 const QString WaitText = QStringLiteral("Veri aktarım işlemi yapılırken lütfen bekleyin…");
 const QString DoneText = QStringLiteral("Aktarım işlemi başarıyla tamamlandı");
-const char* const Currencies[] = {"TL",  "USD", "EUR", "CAD", "DKK", "AZN", "SEK", "CHF", "NOK",
-                                  "SAR", "KWD", "AUD", "GBP", "RUB", "RON", "PKR", "CNY", "BGN"};
 
-QLabel* textLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    QLabel* label = textLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    label->setFont(font);
-    return label;
-}
+using velor::wizard::Heading;
+using velor::wizard::IsCtrl;
+using velor::wizard::WrappedText;
 
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
     auto* row = new QHBoxLayout;
@@ -75,10 +64,6 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
     for (QWidget* b : buttons)
         row->addWidget(b);
     return row;
-}
-
-bool isCtrl(const QKeyEvent* event, int key) {
-    return event->key() == key && event->modifiers() == Qt::ControlModifier;
 }
 
 } // namespace
@@ -114,33 +99,26 @@ QWidget* Tfrm_VAktar::buildPasswordStep() {
     auto* page = new QWidget(Pages);
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(12);
-    layout->addWidget(heading(QStringLiteral("Eski verilerinizi aktarmak ister misiniz ?"), page));
-    layout->addWidget(textLabel(
+    layout->addWidget(Heading(QStringLiteral("Eski verilerinizi aktarmak ister misiniz ?"), page));
+    layout->addWidget(WrappedText(
         QStringLiteral("Kullandığınız Nuvesta Tafral 5.4 uygulaması üzerinde bulunan tüm "
                        "hesaplarınızı, Velor Hesap Takip Sistemine hızlı, kolay ve sorunsuz bir "
                        "şekilde aktarabilirsiniz."),
         page));
-    layout->addWidget(textLabel(
+    layout->addWidget(WrappedText(
         QStringLiteral("Bu aşamada Tafral 5.4 üzerinde bulunan verilerinizin bir kopyası "
                        "oluşturulmakta ve içerisinde bulunan tüm hesaplarınız, Velor Hesap Takip "
                        "Sistemine aktarılmaktadır."),
         page));
-    layout->addWidget(textLabel(
+    layout->addWidget(WrappedText(
         QStringLiteral("Veri aktarım işlemi, Tafral 5.4 uygulaması üzerinde bulunan verilerinize "
                        "ve hesaplarınıza herhangi bir zarar vermemektedir."),
         page));
     layout->addStretch(1);
 
-    auto* form = new QFormLayout;
-    Edit1 = new QLineEdit(page);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setMinimumHeight(30);
-    Edit1->setMaximumWidth(260);
-    form->addRow(QStringLiteral("Şifre"), Edit1);
-    CapsLockLabel = MakeCapsLockLabel(page, QColor(220, 30, 30));
-    form->addRow(QString(), CapsLockLabel);
-    layout->addLayout(form);
+    const velor::wizard::PasswordRow password = velor::wizard::AddPasswordRow(layout, page);
+    Edit1 = password.edit;
+    CapsLockLabel = password.capsLock;
 
     KapatButton = new Button(QStringLiteral("Kapat"), QStringLiteral("Kapat ( Esc )"), page);
     IleriButton = new Button(QStringLiteral("İleri"), QStringLiteral("İleri ( Ctrl+L )"), page);
@@ -155,7 +133,7 @@ QWidget* Tfrm_VAktar::buildSourceStep() {
     auto* page = new QWidget(Pages);
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(12);
-    layout->addWidget(textLabel(
+    layout->addWidget(WrappedText(
         QStringLiteral("Masaüstünde yer alan Tafral 5.4 kısayolunu veya C:\\Nuvesta\\Tafral\\ "
                        "klasörü içerisinde yer alan Tafral.exe dosyasını buraya "
                        "sürükleyebilirsiniz. Dilerseniz \"Gözat\" butonuna tıkladıktan sonra "
@@ -186,29 +164,26 @@ QWidget* Tfrm_VAktar::buildOptionsStep() {
     auto* ready = new QVBoxLayout(ReadyView);
     ready->setSpacing(12);
     ready->addStretch(1);
-    ready->addWidget(heading(QStringLiteral("Veri aktarım için hazır"), ReadyView));
-    ready->addWidget(textLabel(QStringLiteral("Veri aktarım için her şey hazır. Başlamak için "
-                                              "\"Şimdi Aktar\" butonuna tıklayın."),
-                               ReadyView));
+    ready->addWidget(Heading(QStringLiteral("Veri aktarım için hazır"), ReadyView));
+    ready->addWidget(WrappedText(QStringLiteral("Veri aktarım için her şey hazır. Başlamak için "
+                                                "\"Şimdi Aktar\" butonuna tıklayın."),
+                                 ReadyView));
     ready->addStretch(2);
     Step3Views->addWidget(ReadyView);
 
     OptionsView = new QWidget(Step3Views);
     auto* options = new QVBoxLayout(OptionsView);
     options->setSpacing(10);
-    options->addWidget(textLabel(
+    options->addWidget(WrappedText(
         QStringLiteral("Velor Hesap Takip Sistemi'e aktarmak istediğiniz Tafral firmasını seçin. "
                        "Daha sonra kategori ve para birimini kontrol edin ve \"Şimdi Aktar\" "
                        "butonuna tıklayın."),
         OptionsView));
-    options->addWidget(heading(QStringLiteral("Aktarım Seçenekleri"), OptionsView));
+    options->addWidget(Heading(QStringLiteral("Aktarım Seçenekleri"), OptionsView));
     auto* form = new QFormLayout;
     form->setSpacing(8);
     const auto combo = [this](const char* name) {
-        auto* box = new QComboBox(OptionsView);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setMinimumHeight(28);
-        return box;
+        return velor::wizard::OptionBox(name, OptionsView);
     };
     ComboBox1 = combo("ComboBox1");
     ComboBox2 = combo("ComboBox2");
@@ -220,8 +195,8 @@ QWidget* Tfrm_VAktar::buildOptionsStep() {
     ComboBox5->setEditable(true);
     ComboBox5->setInsertPolicy(QComboBox::NoInsert);
     ComboBox5->setMaximumWidth(120);
-    for (const char* code : Currencies)
-        ComboBox5->addItem(QString::fromLatin1(code));
+    for (const QString& item : velor::CurrencyItems())
+        ComboBox5->addItem(velor::CurrencyCode(item));
     form->addRow(QStringLiteral("Tafral Firması"), ComboBox1);
     form->addRow(QStringLiteral("Velor Firması"), ComboBox2);
     form->addRow(QStringLiteral("Aktarım Türü"), ComboBox3);
@@ -259,7 +234,7 @@ QWidget* Tfrm_VAktar::buildProgressStep() {
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(16);
     layout->addStretch(1);
-    StatusLabel = heading(WaitText, page);
+    StatusLabel = Heading(WaitText, page);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(StatusLabel);
@@ -375,7 +350,7 @@ bool Tfrm_VAktar::windowKey(QObject* receiver, QKeyEvent* event) {
     const int key = event->key();
     switch (step()) {
     case PasswordStep:
-        if (isCtrl(event, Qt::Key_L) ||
+        if (IsCtrl(event, Qt::Key_L) ||
             ((key == Qt::Key_Return || key == Qt::Key_Enter) && receiver == Edit1)) {
             IleriClick();
             return true;
@@ -386,23 +361,23 @@ bool Tfrm_VAktar::windowKey(QObject* receiver, QKeyEvent* event) {
         }
         return false;
     case SourceStep:
-        if (isCtrl(event, Qt::Key_Z))
+        if (IsCtrl(event, Qt::Key_Z))
             GozatClick();
-        else if (isCtrl(event, Qt::Key_G))
+        else if (IsCtrl(event, Qt::Key_G))
             GeriClick();
         else
             return key == Qt::Key_Escape; // only the first step closes with Esc
         return true;
     case OptionsStep:
-        if (isCtrl(event, Qt::Key_A))
+        if (IsCtrl(event, Qt::Key_A))
             SimdiAktarClick();
-        else if (isCtrl(event, Qt::Key_G))
+        else if (IsCtrl(event, Qt::Key_G))
             Geri2Click();
         else
             return key == Qt::Key_Escape;
         return true;
     case ProgressStep:
-        if (isCtrl(event, Qt::Key_T) && TamamButton->isVisible())
+        if (IsCtrl(event, Qt::Key_T) && TamamButton->isVisible())
             TamamClick();
         else
             return key == Qt::Key_Escape;
@@ -416,20 +391,8 @@ bool Tfrm_VAktar::windowKey(QObject* receiver, QKeyEvent* event) {
 void Tfrm_VAktar::IleriClick() {
     if (m_busy || step() != PasswordStep)
         return;
-    Edit1->setText(Edit1->text().trimmed());
-    if (Edit1->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Şifre alanını boş bırakmayınız."),
-                QStringLiteral("Şifre Yok"), this, 1);
-        Edit1->setFocus();
+    if (!velor::wizard::PasswordAccepted(Edit1, this))
         return;
-    }
-    if (!DM || PasswordHash(Edit1->text()) != DM->PasswordHashOnFile) {
-        ShowMsg(QStringLiteral("Girilen şifre yanlış. Lütfen kontrol edip tekrar deneyin."),
-                QStringLiteral("Şifre Yanlış !"), this, 1);
-        Edit1->selectAll();
-        Edit1->setFocus();
-        return;
-    }
     acceptFiles(true);
     showStep(SourceStep);
     GozatButton->setFocus();

@@ -78,22 +78,4 @@ void SelectCurrency(QComboBox* box, const QString& code) {
     box->setEditText(code);
 }
 
-bool PasswordAccepted(QLineEdit* edit, QWidget* owner) {
-    edit->setText(edit->text().trimmed());
-    if (edit->text().isEmpty()) {
-        ShowMsg(QStringLiteral("Lütfen Şifre alanını boş bırakmayınız."),
-                QStringLiteral("Şifre Yok"), owner, 1);
-        edit->setFocus();
-        return false;
-    }
-    if (!DM || PasswordHash(edit->text()) != DM->PasswordHashOnFile) {
-        ShowMsg(QStringLiteral("Girilen şifre yanlış. Lütfen kontrol edip tekrar deneyin."),
-                QStringLiteral("Şifre Yanlış !"), owner, 1);
-        edit->selectAll();
-        edit->setFocus();
-        return false;
-    }
-    return true;
-}
-
 } // namespace velor::company

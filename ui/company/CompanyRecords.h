@@ -38,8 +38,4 @@ void RecordCarryOver(velor::table::RecordTable& companies, int sourceId, const C
 // Selects the currency list item of `code` in the box, or shows the code as typed.
 void SelectCurrency(QComboBox* box, const QString& code);
 
-// The password step the company windows share: trims the edit, then refuses an empty or a
-// wrong password with its message over `owner`. True when it matches the signed-in user's.
-bool PasswordAccepted(QLineEdit* edit, QWidget* owner);
-
 } // namespace velor::company

@@ -75,17 +75,10 @@ QWidget* Tfrm_Devir::buildPasswordPage() {
                        "üzerinde, Ekleme, Değiştirme veya Silme işlemi yapamazsınız."),
         page));
     layout->addStretch(1);
-    auto* form = new QFormLayout;
-    Edit1 = new QLineEdit(page);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setMinimumHeight(30);
-    Edit1->setMaximumWidth(260);
-    form->addRow(QStringLiteral("Şifre"), Edit1);
-    ImageCapsLock = MakeCapsLockLabel(page, QColor(220, 30, 30));
+    const velor::wizard::PasswordRow password = velor::wizard::AddPasswordRow(layout, page);
+    Edit1 = password.edit;
+    ImageCapsLock = password.capsLock;
     ImageCapsLock->setObjectName(QStringLiteral("ImageCapsLock"));
-    form->addRow(QString(), ImageCapsLock);
-    layout->addLayout(form);
     Button2 = new Button(QStringLiteral("Kapat"), QStringLiteral("Kapat ( Esc )"), page);
     Button1 = new Button(QStringLiteral("İleri"), QStringLiteral("İleri ( Ctrl+L )"), page);
     Button1->setAccent(true);
@@ -108,10 +101,7 @@ QWidget* Tfrm_Devir::buildChoicePage() {
     auto* form = new QFormLayout;
     form->setSpacing(10);
     const auto combo = [page](const char* name) {
-        auto* box = new QComboBox(page);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setMinimumHeight(28);
-        return box;
+        return velor::wizard::OptionBox(name, page);
     };
     ComboBox1 = combo("ComboBox1");
     ComboBox2 = combo("ComboBox2");
@@ -235,7 +225,7 @@ bool Tfrm_Devir::windowKey(QKeyEvent* event) {
 void Tfrm_Devir::IleriClick() {
     if (isBusy() || page() != PasswordPage)
         return;
-    if (!velor::company::PasswordAccepted(Edit1, this))
+    if (!velor::wizard::PasswordAccepted(Edit1, this))
         return;
     fillCompanies();
     showPage(ChoicePage);

@@ -6,6 +6,7 @@
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "service/Server.h"
+#include "support/CardItems.h"
 #include "support/ModalAnswerer.h"
 #include "ui/accounts/DemoCompany.h"
 
@@ -39,27 +40,11 @@ protected:
 
     // A new card; a positive balance books an opening debit, a negative one an opening credit.
     int addCard(const QString& unvan, double balance = 0, int durum = 1, const QString& kod = {}) {
-        const QStringList items{"id=0",
-                                "tarih=0",
-                                "durum=" + QString::number(durum),
-                                "kid=0",
-                                "pbirim=TL",
-                                "kod=" + (kod.isEmpty() ? unvan.left(6) : kod),
-                                "okod=",
-                                "unvan=" + unvan,
-                                "yetkili=",
-                                "gsm=",
-                                "tel=",
-                                "faks=",
-                                "adres=",
-                                "il=",
-                                "ilce=",
-                                "vd=",
-                                "vn=",
-                                "eposta=",
-                                "web=",
-                                "limit=0",
-                                "bakiye=" + AmountToWire(balance)};
+        const QStringList items =
+            velor::test::CariCardItems({.unvan = unvan,
+                                        .kod = kod.isEmpty() ? unvan.left(6) : kod,
+                                        .durum = QString::number(durum),
+                                        .bakiye = AmountToWire(balance)});
         QString reply;
         EXPECT_TRUE(m_dm->PostRequest(QStringLiteral("islem=velor.add_set_carikart&data=") +
                                           EncodeDataParam(items) + QStringLiteral("&status=E"),

@@ -5,6 +5,7 @@
 #include "data/Tables.h"
 #include "platform/widgets/Msg.h"
 #include "service/Server.h"
+#include "support/CardItems.h"
 #include "support/ModalAnswerer.h"
 #include "ui/accounts/DemoCompany.h"
 #include "ui/accounts/EntryWindowBase.h"
@@ -61,27 +62,11 @@ protected:
 
     // A card with a risk limit and an opening balance, made current and loaded.
     int addCard(const QString& unvan, const QString& limit, const QString& balance) {
-        const QStringList items{"id=0",
-                                "tarih=0",
-                                "durum=1",
-                                "kid=0",
-                                "pbirim=TL",
-                                "kod=K" + QString::number(++m_code),
-                                "okod=",
-                                "unvan=" + unvan,
-                                "yetkili=",
-                                "gsm=",
-                                "tel=",
-                                "faks=",
-                                "adres=",
-                                "il=",
-                                "ilce=",
-                                "vd=",
-                                "vn=",
-                                "eposta=",
-                                "web=",
-                                "limit=" + limit,
-                                "bakiye=" + balance};
+        const QStringList items =
+            velor::test::CariCardItems({.unvan = unvan,
+                                        .kod = "K" + QString::number(++m_code),
+                                        .limit = limit,
+                                        .bakiye = balance});
         QString reply;
         EXPECT_TRUE(m_dm->PostRequest(QStringLiteral("islem=velor.add_set_carikart&data=") +
                                           EncodeDataParam(items) + QStringLiteral("&status=E"),
