@@ -11,6 +11,7 @@
 #include "ui/company/CompanyWindows.h"
 #include "ui/records/Kategori.h"
 #include "ui/reports/Rapor.h"
+#include "ui/reminders/Hatirlatma.h"
 #include "ui/shell/Faults.h"
 
 #include <memory>
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     RegisterKategoriWindow(&mainWindow);
     RegisterCompanyWindows(&mainWindow);
     RegisterMailWindows(&mainWindow);
+    RegisterReminderScreens(&mainWindow);
     dataModule = std::make_unique<TDM>();
     mainWindow.show();
     return QApplication::exec();

@@ -161,8 +161,15 @@ void removeReminders(TDM& dm, const ReminderMatch& match, DeleteEffects& effects
     dm.ReminderCount = std::max(0, dm.ReminderCount - removed);
 }
 
-// Whether the account still has a reminder waiting: active and not settled by a movement.
-bool hasOpenReminder(const TDM& dm, int cardId) {
+// The account cards' reminder marks after their reminders changed.
+void updateReminderFlags(TDM& dm, const DeleteEffects& effects) {
+    for (const int cardId : effects.accounts)
+        RefreshReminderFlag(dm, cardId);
+}
+
+} // namespace
+
+bool HasOpenReminder(const TDM& dm, int cardId) {
     const RecordTable& r = dm.X_Hatirlatma;
     const ReminderFields& f = CopyReminder;
     for (const RecordId rec : r.allRecords()) {
@@ -173,19 +180,18 @@ bool hasOpenReminder(const TDM& dm, int cardId) {
     return false;
 }
 
-// The account cards' reminder marks after their reminders changed.
-void updateReminderFlags(TDM& dm, const DeleteEffects& effects) {
+void RefreshReminderFlag(TDM& dm, int cardId) {
     namespace K = fld::CariKart;
-    for (const int cardId : effects.accounts) {
-        const RecordId rec = dm.CariCardRecord(cardId);
-        if (cardId <= 0 || rec == NoRecord)
-            continue;
-        const int flag = hasOpenReminder(dm, cardId) ? 1 : 0;
-        if (dm.T_CariKart.integer(rec, K::HATIRLATMA) != flag)
-            editRecord(dm.T_CariKart, rec,
-                       [flag](RecordTable& t) { t.field(K::HATIRLATMA).setInteger(flag); });
-    }
+    const RecordId rec = dm.CariCardRecord(cardId);
+    if (cardId <= 0 || rec == NoRecord)
+        return;
+    const int flag = HasOpenReminder(dm, cardId) ? 1 : 0;
+    if (dm.T_CariKart.integer(rec, K::HATIRLATMA) != flag)
+        editRecord(dm.T_CariKart, rec,
+                   [flag](RecordTable& t) { t.field(K::HATIRLATMA).setInteger(flag); });
 }
+
+namespace {
 
 // Loaded movements of an account, a cash box or a bank account (by the id field given).
 bool removeMovementsWhere(RecordTable& table, int field, int id) {

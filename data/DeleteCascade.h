@@ -55,6 +55,11 @@ DeleteEffects ApplyMovementDeleted(TDM& dm, const DeletedMovement& movement, con
 // One reminder, or with `series` every reminder whose number or series head is `number`.
 DeleteEffects ApplyReminderDeleted(TDM& dm, int number, bool series);
 void ApplyCategoryDeleted(TDM& dm, int categoryId);
+
+// Whether the account has a reminder still waiting: active and not settled by a movement.
+bool HasOpenReminder(const TDM& dm, int cardId);
+// The account card's reminder mark (HATIRLATMA) from its reminders; a card not loaded is left.
+void RefreshReminderFlag(TDM& dm, int cardId);
 void ApplyCompanyDeleted(TDM& dm, int companyId);
 
 } // namespace velor::data

@@ -566,6 +566,9 @@ void TDM::FillReminders(QStringView reply) {
         });
     }
     ReminderCount = T_Hatirlatma.totalCount();
+    // A reload of the reminders alone (F5 on their page) keeps showing their accounts; during
+    // the company's first load the cards come later and copy themselves.
+    copyCardDataIntoReminders();
 }
 
 bool TDM::LoadCariCards(const QString& order) {

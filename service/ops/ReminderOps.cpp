@@ -129,6 +129,11 @@ QByteArray saveReminder(CallContext& ctx) {
     Transaction tx(ctx.db);
     QByteArray reply;
     if (!isNew) {
+        // Its movement was made from what it said; the program refuses such a change too.
+        Statement settled = ctx.db.prepare("SELECT todid IS NOT NULL FROM reminder WHERE id = ?");
+        settled.bind(1, r.id);
+        if (settled.next() && settled.integer(0) != 0)
+            badInput("a settled reminder cannot change");
         ctx.db
             .prepare("UPDATE reminder SET cid = ?, durum = ?, tarih = ?, vade = ?, tur = ?, "
                      "aciklama = ?, tutar = ?, caridid = ?, todid = ? WHERE id = ?")

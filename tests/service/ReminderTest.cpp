@@ -137,6 +137,22 @@ TEST_F(ReminderTest, ChangeAndRefusals) {
     EXPECT_EQ(call("velor.add_set_hatirlatma", data(badType) + "&status=E&taksit=0").status, 400);
 }
 
+// Guards a reminder a movement was made from: it no longer changes, though it can still be
+// marked.
+TEST_F(ReminderTest, SettledReminderAndColourBounds) {
+    const QString id = call("velor.add_set_hatirlatma",
+                            data(reminder("0", seconds(2030, 1, 1), "40")) + "&status=E&taksit=0")
+                           .text();
+    ASSERT_GT(id.toLongLong(), 0);
+    sql("UPDATE reminder SET todid = (SELECT MIN(id) FROM movement) WHERE id = " + id);
+    EXPECT_EQ(call("velor.add_set_hatirlatma",
+                   data(reminder(id, seconds(2031, 1, 1), "41")) + "&status=D&taksit=0")
+                  .status,
+              400);
+    EXPECT_EQ(rowsWithIds({id}).value(0).value(7), "40");
+    EXPECT_EQ(call("velor.set_hatirlatma_renk", "&id=" + id + "&renk=4").text(), "OK");
+}
+
 // Guards the reminder payload of the movement entry, which names no "id" and may have no
 // "tur", and links the reminder to its movement.
 TEST_F(ReminderTest, ReminderFromMovementEntry) {

@@ -101,6 +101,21 @@ lists::ListDescription cardList() {
 
 } // namespace
 
+namespace {
+CariReminderWindows& reminderWindows() {
+    static CariReminderWindows windows;
+    return windows;
+}
+} // namespace
+
+void SetCariReminderWindows(CariReminderWindows windows) {
+    reminderWindows() = std::move(windows);
+}
+
+const CariReminderWindows& CariReminders() {
+    return reminderWindows();
+}
+
 void RegisterCariScreen() {
     Tfrm_Main::SetScreenFactory(1, [](QWidget* centre) -> QWidget* {
         velor::shell::GeneralSettings settings;
@@ -153,9 +168,11 @@ void Tfrm_Cari::declareCardCommands() {
         MakeCommand(QStringLiteral("PCKNotlar"), QStringLiteral("Notlar"),
                     {QKS(Qt::CTRL | Qt::Key_N)}, card,
                     [this] { OpenNotes(this, currentCardId(), QStringLiteral("CK")); }),
-        // The pending-reminders list arrives with the reminder screens.
         MakeCommand(QStringLiteral("PCKHatirlatmalar"), QStringLiteral("Hatırlatmalar"),
-                    {QKS(Qt::CTRL | Qt::Key_H)}, card, {}),
+                    {QKS(Qt::CTRL | Qt::Key_H)}, card,
+                    CariReminders().cardReminders
+                        ? std::function<void()>([this] { CariReminders().cardReminders(this); })
+                        : std::function<void()>()),
         MakeCommand(QStringLiteral("PCKEkle"), QStringLiteral("Cari Kart Ekle"),
                     {QKS(Qt::CTRL | Qt::Key_E)}, {}, [this] { openCardEditor(0, false); }),
         MakeCommand(QStringLiteral("PCKDegistir"), QStringLiteral("Cari Kart Değiştir"),
@@ -363,6 +380,19 @@ void Tfrm_Cari::selectSearchField(lists::ListPanel* panel, int& field, int place
 
 void Tfrm_Cari::OpenCardSearch() {
     m_cards->runDetailedSearch(cardSearchWindow());
+}
+
+void Tfrm_Cari::ShowAllCards() {
+    if (m_cards->isDetailed()) {
+        for (int i = acc::SlotKod; i <= acc::SlotTaraf; ++i)
+            SearchCriteria[i].clear();
+        m_cards->setDetailed(false);
+    }
+    m_cards->resetQuickControls([this] {
+        CK_ComboBox1->setCurrentIndex(0);
+        CK_ComboBox2->setCurrentIndex(0);
+    });
+    FilterCards();
 }
 
 void Tfrm_Cari::EndCardSearch() {

@@ -40,6 +40,17 @@ class BalanceLabel;
 // Makes Tfrm_Cari the main window's first screen.
 void RegisterCariScreen();
 
+// The reminder windows the account page opens, given by the reminder screens when they are part
+// of the program; until then "Hatırlatmalar" stays unavailable on both lists.
+struct CariReminderWindows {
+    // The reminders of the current card, read-only ("Hatırlatmalar" of the card list).
+    std::function<void(QWidget* page)> cardReminders;
+    // The reminders of the account whose movements show, to work on.
+    std::function<void(QWidget* page, int cardId)> accountReminders;
+};
+void SetCariReminderWindows(CariReminderWindows windows);
+const CariReminderWindows& CariReminders();
+
 // The "Cari" page: the card list (CK_Panel) and the movements of one account (CH_Panel), two
 // list panels of the shared library. The page declares their columns, filters and commands
 // and keeps what is its own: the account's header, balances and reminder banner.
@@ -57,6 +68,9 @@ public:
     void EndCardSearch();
     void QuickSearchCards();
     void RefreshCards();
+    // Every card the settings allow: the quick search, both boxes and the detailed search
+    // cleared, the list filtered again.
+    void ShowAllCards();
     void SortCards(const QString& field);
     void OpenCurrentMovements();
     bool cardIsCurrent() const;

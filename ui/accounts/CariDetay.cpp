@@ -7,12 +7,14 @@
 #include "core/MovementSides.h"
 #include "core/SettingsFile.h"
 #include "data/DataModule.h"
+#include "data/ReminderRows.h"
 #include "platform/widgets/AmountFormat.h"
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DateTimeEdit.h"
 #include "platform/widgets/Msg.h"
+#include "ui/accounts/CariVade.h"
 #include "ui/accounts/FormData.h"
 #include "ui/accounts/Notes.h"
 #include "ui/accounts/Notes2.h"
@@ -35,7 +37,6 @@
 using namespace velor;
 namespace C = velor::data::fld::Cari;
 namespace K = velor::data::fld::CariKart;
-namespace H = velor::data::fld::Hatirlatma;
 
 QPointer<Tfrm_CariDetay> frm_CariDetay;
 
@@ -269,8 +270,7 @@ QWidget* Tfrm_CariDetay::buildReminderPanel() {
 
     connect(Button7, &QPushButton::clicked, this, &Tfrm_CariDetay::ReminderOnayla);
     connect(Button8, &QPushButton::clicked, this, &Tfrm_CariDetay::ReminderGeri);
-    connect(ComboBox1, &QComboBox::editTextChanged, this, &Tfrm_CariDetay::daysChanged);
-    connect(DateTimeEdit3, &QLineEdit::textChanged, this, &Tfrm_CariDetay::dueDateChanged);
+    m_dueDays = new velor::accounts::DueDateCoupling(ComboBox1, DateTimeEdit3, this); // child
     connect(ComboBox3, &QComboBox::editTextChanged, this, &Tfrm_CariDetay::updateMonthly);
     connect(CurrencyEdit8, &widgets::CurrencyEdit::valueChanged, this, [this] {
         if (!m_coupling)
@@ -386,10 +386,7 @@ void Tfrm_CariDetay::OpenNewMovement(const QString& kind) {
     CurrencyEdit3->setValue({});
     const velor::core::IniFile ini(miktarSettingFile());
     setQuantityShown(ini.ReadInteger(QStringLiteral("VELOR"), QStringLiteral("Miktar"), 0) == 1);
-    m_coupling = true;
-    DateTimeEdit3->clearValue();
-    ComboBox1->setEditText(QString());
-    m_coupling = false;
+    m_dueDays->clear();
     setCentreOver(frm_Main);
     exec();
 }
@@ -408,10 +405,7 @@ void Tfrm_CariDetay::OpenMovementCopy() {
     CurrencyEdit1->setValue(quantity > Amount() ? quantity : Amount());
     CurrencyEdit2->setValue(quantity > Amount() ? t.amount(r, C::BFIYAT) : Amount());
     CurrencyEdit3->setValue(t.amount(r, debitKind() ? C::BORC : C::ALACAK));
-    m_coupling = true;
-    DateTimeEdit3->setDate(velor::core::Today());
-    ComboBox1->setEditText(QStringLiteral("0"));
-    m_coupling = false;
+    DateTimeEdit3->setDate(velor::core::Today()); // the days box follows: "0"
     setCentreOver(frm_Main);
     exec();
 }
@@ -536,30 +530,6 @@ void Tfrm_CariDetay::updateMonthly() {
     m_coupling = true;
     CurrencyEdit9->setValue(
         Amount::fromDouble(CurrencyEdit8->value().toDouble() / instalmentDivisor()).rounded(2));
-    m_coupling = false;
-}
-
-void Tfrm_CariDetay::daysChanged() {
-    if (m_coupling)
-        return;
-    m_coupling = true;
-    bool ok = false;
-    const int days = ComboBox1->currentText().trimmed().left(5).toInt(&ok);
-    if (ok)
-        DateTimeEdit3->setDate(velor::core::Today().addDays(days));
-    else
-        DateTimeEdit3->clearValue();
-    m_coupling = false;
-}
-
-void Tfrm_CariDetay::dueDateChanged() {
-    if (m_coupling)
-        return;
-    m_coupling = true;
-    const QString text = DateTimeEdit3->maskedText();
-    ComboBox1->setEditText(IsValidDateText(text)
-                               ? QString::number(velor::core::Today().daysTo(DateTimeEdit3->date()))
-                               : QString());
     m_coupling = false;
 }
 
@@ -765,52 +735,24 @@ void Tfrm_CariDetay::save() {
 }
 
 void Tfrm_CariDetay::appendReminders(int count, const QDateTime& when) {
-    table::RecordTable& r = DM->T_Hatirlatma;
     table::RecordTable& cards = DM->T_CariKart;
     const table::RecordId card = account();
     const bool none = card == table::NoRecord;
-    const QString title = none ? Edit3->text() : cards.text(card, K::UNVAN);
-    const QString gsm = none ? QString() : cards.text(card, K::GSM);
-    const QString currency = none ? QString() : cards.text(card, K::PBIRIM);
-    const QDate due = DateTimeEdit3->date();
-    const Amount total = CurrencyEdit8->value();
-    const int firstId = m_reminderIds.first().toInt();
-    // Only as many rows as the service numbered.
-    const int rows = count < 2 ? 1 : std::min<int>(count, m_reminderIds.size());
-    const table::Bookmark mark = r.bookmark();
-    r.disableControls();
-    for (int k = 1; k <= rows; ++k) {
-        r.append();
-        r.field(H::ID).setInteger(count < 2 ? firstId : m_reminderIds[k - 1].toInt());
-        r.field(H::CID).setInteger(DM->LoadedCariID);
-        r.field(H::DURUM).setInteger(1);
-        r.field(H::TARIH).setDate(when.date());
-        r.field(H::SAAT).setTime(when.time());
-        // Counted from the due date each time, so that 31 January gives the end of every month.
-        r.field(H::VADE).setDate(due.addMonths(k - 1));
-        r.field(H::TUR).setString(reminderCode());
-        r.field(H::ACIKLAMA).setString(Edit6->text().trimmed());
-        r.field(H::UNVAN).setString(title);
-        r.field(H::GSM).setString(gsm);
-        r.field(H::RENK).setInteger(0);
-        r.field(H::CARIDID).setInteger(m_did);
-        r.field(H::TODID).setInteger(0);
-        r.field(H::PBIRIM).setString(currency);
-        if (count < 2) {
-            r.field(H::TUTAR).setAmount(total);
-            r.field(H::TAKSITID).setInteger(0);
-        } else {
-            r.field(H::TUTAR).setAmount(
-                Amount::fromDouble(RoundToDecimals(total.toDouble() / count, 3)));
-            r.field(H::TAKSIT).setInteger(k);
-            r.field(H::TAKSITTOP).setInteger(count);
-            r.field(H::TAKSITID).setInteger(firstId);
-        }
-        r.post();
-        ++DM->ReminderCount;
-    }
-    r.enableControls();
-    r.gotoBookmark(mark);
+    velor::data::NewReminders n;
+    n.ids = m_reminderIds;
+    n.count = count;
+    n.cid = DM->LoadedCariID;
+    n.date = when.date();
+    n.time = when.time();
+    n.due = DateTimeEdit3->date();
+    n.tur = reminderCode();
+    n.aciklama = Edit6->text().trimmed();
+    n.unvan = none ? Edit3->text() : cards.text(card, K::UNVAN);
+    n.gsm = none ? QString() : cards.text(card, K::GSM);
+    n.pbirim = none ? QString() : cards.text(card, K::PBIRIM);
+    n.total = CurrencyEdit8->value();
+    n.caridid = m_did;
+    velor::data::AppendReminders(*DM, n);
     if (velor::lists::MovementPage* page = velor::lists::PageOf(this))
         page->UpdateReminderBanner(DM->LoadedCariID);
     if (frm_Main)

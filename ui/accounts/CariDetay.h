@@ -21,6 +21,10 @@ class DateTimeEdit;
 class FlatButton;
 } // namespace velor::widgets
 
+namespace velor::accounts {
+class DueDateCoupling;
+}
+
 // Debits and credits of the loaded account (kinds B, A, X, Y): new, change and copy, with the
 // risk-limit warning and an optional reminder or instalment plan.
 class Tfrm_CariDetay final : public velor::accounts::EntryWindowBase,
@@ -108,8 +112,6 @@ private:
     void restoreEntryCaption();
     void goToReminderStep();
     void couple(QWidget* source);
-    void daysChanged();
-    void dueDateChanged();
     void updateMonthly();
     // Trims the texts and checks code, date and time; false (message shown, field focused)
     // when one is wrong.
@@ -134,6 +136,7 @@ private:
     Panel m_panel = Panel::Entry;
     bool m_quantityShown = false;
     bool m_coupling = false;
+    velor::accounts::DueDateCoupling* m_dueDays = nullptr;
     int m_did = 0;
     int m_noteId = 0;
     QStringList m_reminderIds;

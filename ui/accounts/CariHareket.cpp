@@ -217,7 +217,11 @@ void Tfrm_Cari::declareMovementCommands() {
                                   QStringLiteral("DH"));
                     }),
         MakeCommand(QStringLiteral("PCHHatirlatmalar"), QStringLiteral("Hatırlatmalar"),
-                    {QKS(Qt::CTRL | Qt::Key_H)}, {}, {}),
+                    {QKS(Qt::CTRL | Qt::Key_H)}, {},
+                    CariReminders().accountReminders ? std::function<void()>([this] {
+                        CariReminders().accountReminders(this, DM->LoadedCariID);
+                    })
+                                                     : std::function<void()>()),
         MakeCommand(QStringLiteral("PCHKartBilgileri"), QStringLiteral("Kart Bilgileri"),
                     {QKS(Qt::CTRL | Qt::Key_K)}, {},
                     [this] { openCardEditor(DM->LoadedCariID, false); }),

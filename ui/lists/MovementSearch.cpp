@@ -73,31 +73,34 @@ MovementSearchDialog::MovementSearchDialog(QWidget* owner, const QStringList& ki
     addButtons();
     // Each date's button opens the date picker.
     velor::shell::AttachInputPopups(this);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (ComboBox1->isEnabled())
-            periodChanged(index);
-    });
-    // Typing a date of one's own ends the preset.
-    for (DateTimeEdit* edit : {DateTimeEdit1, DateTimeEdit2}) {
-        connect(edit, &QLineEdit::textEdited, this, [this] {
-            ComboBox1->setEnabled(false);
-            ComboBox1->setCurrentIndex(0);
-            ComboBox1->setEnabled(true);
-        });
-    }
+    CouplePeriodAndDates(this, ComboBox1, DateTimeEdit1, DateTimeEdit2, presetKey);
 }
 
-void MovementSearchDialog::periodChanged(int index) {
-    if (index <= 0) {
-        DateTimeEdit1->clearValue();
-        DateTimeEdit2->clearValue();
-        if (isActiveWindow())
-            DateTimeEdit1->setFocus();
-        return;
+void CouplePeriodAndDates(QWidget* window, QComboBox* period, DateTimeEdit* first,
+                          DateTimeEdit* last, std::function<QString(int)> presetKey) {
+    QObject::connect(period, &QComboBox::currentIndexChanged, window, [=](int index) {
+        // Changes made by the window itself (the box disabled) do nothing.
+        if (!period->isEnabled())
+            return;
+        if (index <= 0) {
+            first->clearValue();
+            last->clearValue();
+            if (window->isActiveWindow())
+                first->setFocus();
+            return;
+        }
+        const auto range = DateRangePreset(presetKey(index));
+        first->setDate(range.first.date());
+        last->setDate(range.second.date());
+    });
+    // Typing a date of one's own ends the preset.
+    for (DateTimeEdit* edit : {first, last}) {
+        QObject::connect(edit, &QLineEdit::textEdited, window, [period] {
+            period->setEnabled(false);
+            period->setCurrentIndex(0);
+            period->setEnabled(true);
+        });
     }
-    const auto range = DateRangePreset(presetKey(index));
-    DateTimeEdit1->setDate(range.first.date());
-    DateTimeEdit2->setDate(range.second.date());
 }
 
 QString MovementSearchDialog::dateText(const DateTimeEdit* edit) const {

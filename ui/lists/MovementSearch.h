@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -19,6 +21,13 @@ namespace velor::lists {
 // and back.
 QString ComboIndexText(const QComboBox* box);
 void SetComboIndex(QComboBox* box, const QString& text);
+
+// The period list of a search window: an item 1… fills both dates with the range of the preset
+// `presetKey` names for it, the empty item empties them (and, while the window is active,
+// focuses the first); a date typed into either sets the list back to its empty item.
+void CouplePeriodAndDates(QWidget* window, QComboBox* period, velor::widgets::DateTimeEdit* first,
+                          velor::widgets::DateTimeEdit* last,
+                          std::function<QString(int)> presetKey);
 
 // The texts a movement search stores: period preset, first and last date ("dd.mm.yyyy"),
 // carry-over choice, kind index, code, special code and description; empty when not set.
@@ -62,8 +71,6 @@ protected:
     QString dateText(const velor::widgets::DateTimeEdit* edit) const;
 
 private:
-    void periodChanged(int index);
-
     QString m_dateNoun;
 };
 

@@ -1,6 +1,7 @@
 // The main panel: opening a company, the company menu, the five screens, sign-out and the
 // timers.
 
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/SettingsFile.h"
 #include "data/DataModule.h"
@@ -314,7 +315,9 @@ void Tfrm_Main::UpdateNotificationCount() {
         TitleBar->NotificationButton->hide();
         return;
     }
-    const QDate lastDay = now().date().addDays(velor::shell::NotificationDays(Settings.Hatirlatma));
+    // Due dates are counted on the program's calendar, as the reminders' days left are.
+    const QDate lastDay =
+        velor::core::Today().addDays(velor::shell::NotificationDays(Settings.Hatirlatma));
     velor::table::RecordTable& reminders = DM->X_Hatirlatma;
     const velor::table::TableState state = reminders.saveState();
     reminders.setFilter(velor::shell::DueRemindersFilter(lastDay));
