@@ -1,6 +1,7 @@
 #include "data/DeleteCascade.h"
 
 #include "core/CommonUtils.h"
+#include "data/CardTotals.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
 
@@ -74,22 +75,6 @@ void editRecord(RecordTable& table, RecordId rec, const std::function<void(Recor
         set(t);
         t.post();
     });
-}
-
-// A cash box's (or bank account's) income and expense, and the balance they make; false when
-// the card is not loaded.
-bool setCashTotals(TDM& dm, bool bank, int cardId, Amount income, Amount expense) {
-    namespace K = fld::KasaKart;
-    namespace B = fld::BankaKart;
-    const RecordId rec = bank ? dm.BankaCardRecord(cardId) : dm.KasaCardRecord(cardId);
-    if (rec == NoRecord)
-        return false;
-    editRecord(bank ? dm.T_BankaKart : dm.T_KasaKart, rec, [&](RecordTable& t) {
-        t.field(bank ? int(B::GELIR) : int(K::GELIR)).setAmount(income);
-        t.field(bank ? int(B::GIDER) : int(K::GIDER)).setAmount(expense);
-        t.field(bank ? int(B::BAKIYE) : int(K::BAKIYE)).setAmount(income - expense);
-    });
-    return true;
 }
 
 // The amount of a reply field; nothing when it is absent or not an amount, so a short reply
@@ -249,18 +234,15 @@ void setAccountTotals(TDM& dm, int cardId, const QString& reply, DeleteEffects& 
 
 void setCashTotalsFromReply(TDM& dm, const DeletedMovement& m, const QString& reply,
                             DeleteEffects& effects) {
-    const auto pair = [&reply](const char* income, const char* expense) {
-        const std::optional<Amount> in = amountOf(ReplyValue(reply, QString::fromLatin1(income)));
-        const std::optional<Amount> out = amountOf(ReplyValue(reply, QString::fromLatin1(expense)));
-        return in && out ? std::optional<std::pair<Amount, Amount>>({*in, *out}) : std::nullopt;
-    };
     if (m.kid > 0) {
-        if (const auto t = pair("kasa_gelir", "kasa_gider"))
-            effects.cashCards = setCashTotals(dm, false, m.kid, t->first, t->second);
+        if (const auto t =
+                ReplyAmounts(reply, QStringLiteral("kasa_gelir"), QStringLiteral("kasa_gider")))
+            effects.cashCards = SetCashCardTotals(dm, false, m.kid, t->first, t->second);
     }
     if (m.bid > 0) {
-        if (const auto t = pair("banka_gelir", "banka_gider"))
-            effects.bankCards = setCashTotals(dm, true, m.bid, t->first, t->second);
+        if (const auto t =
+                ReplyAmounts(reply, QStringLiteral("banka_gelir"), QStringLiteral("banka_gider")))
+            effects.bankCards = SetCashCardTotals(dm, true, m.bid, t->first, t->second);
     }
 }
 
@@ -280,7 +262,7 @@ DeleteEffects ApplyCariCardDeleted(TDM& dm, int cardId, const QString& reply) {
     for (const bool bank : {false, true}) {
         (bank ? effects.bankCards : effects.cashCards) =
             applyTotalsList(parts.value(bank ? 2 : 1), [&dm, bank](int id, Amount in, Amount out) {
-                return setCashTotals(dm, bank, id, in, out);
+                return SetCashCardTotals(dm, bank, id, in, out);
             });
     }
     removeReminders(

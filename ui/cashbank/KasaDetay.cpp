@@ -1,6 +1,7 @@
 #include "ui/cashbank/KasaDetay.h"
 
 #include "ui/accounts/FormData.h"
+#include "ui/accounts/MovementFollow.h"
 #include "ui/cashbank/CashBankPage.h"
 #include "ui/lists/MovementRows.h"
 #include "ui/lists/MovementSave.h"
@@ -261,35 +262,13 @@ void MovementEntry::save() {
     const int noteId = noted ? sendPendingNote(m_did, QStringLiteral("DH")) : 0;
     velor::lists::StoreMovement(m_side.movementTable(), MovementStoreFields, movement, m_did,
                                 isNew(), noted);
-    writeCardTotals(saved.reply);
-    if (movement.cid > 0)
-        velor::lists::ApplyAccountTotals(saved.reply, movement.cid);
+    // The card, the account and an account page showing it take the movement at once.
+    velor::accounts::ShowSavedMovement(
+        this, {movement, m_did, isNew(), noted, saved.reply, &m_side.movementTable()});
     if (noted)
         indexNote(noteId, m_did, QStringLiteral("DH"));
-    if (velor::lists::MovementPage* page = velor::lists::PageOf(this)) {
-        page->RefreshAccountHeader();
-        page->RefreshMovements(isNew() ? m_did : 0);
-        page->HideChart();
-    }
     setBusy(false);
     accept();
-}
-
-void MovementEntry::writeCardTotals(const QString& reply) {
-    Amount income, expense;
-    try {
-        income = ParseAmount(ReplyValue(reply, m_side.replyWord + QStringLiteral("_gelir")));
-        expense = ParseAmount(ReplyValue(reply, m_side.replyWord + QStringLiteral("_gider")));
-    } catch (const ConversionError&) {
-        return; // the card keeps the totals it has rather than zeros
-    }
-    const CardFields& f = m_side.card;
-    velor::lists::EditRecord(m_side.cardTable(), m_side.openCard(),
-                             [&](velor::table::RecordTable& cards) {
-                                 cards.field(f.gelir).setAmount(income);
-                                 cards.field(f.gider).setAmount(expense);
-                                 cards.field(f.bakiye).setAmount(income - expense);
-                             });
 }
 
 void MovementEntry::PrintClick() {
