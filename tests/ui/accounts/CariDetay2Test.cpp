@@ -3,6 +3,7 @@
 
 #include "ServiceRelay.h"
 
+#include "core/AmountLimit.h"
 #include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/SettingsFile.h"
@@ -20,6 +21,7 @@
 #include "ui/cashbank/Banka.h"
 #include "ui/cashbank/CashBankPage.h"
 #include "ui/cashbank/Kasa.h"
+#include "ui/cashbank/KasaDetay.h"
 #include "ui/lists/CommandTable.h"
 #include "ui/lists/ListParts.h"
 #include "ui/shell/ShellFixture.h"
@@ -663,6 +665,64 @@ TEST_F(CollectionTest, TransferCollectionShowsOnTheAccountAndTheBankAtOnce) {
     EXPECT_EQ(DM->T_Cari.amount(rowWithId(DM->T_Cari, did), C::ALACAK), amount("250"));
     EXPECT_EQ(DM->T_Banka.amount(rowWithId(DM->T_Banka, did), M::GELIR), amount("250"));
     EXPECT_EQ(bankaAmount(bank, BK::BAKIYE), shownBankBalance);
+}
+
+// Guards the amount limit: an amount the ledger cannot hold is refused with the message before
+// any request; the window stays open with the input.
+TEST_F(CollectionTest, AmountBeyondTheLimitIsRefused) {
+    addAccount(QStringLiteral("SINIR"));
+    const std::size_t requests = m_relay->sentData("velor.add_set_data").size();
+    ASSERT_TRUE(openNew(QStringLiteral("TUV"), [&](Tfrm_CariDetay2* w) {
+        choose(w, 0);
+        w->CurrencyEdit1->setValue(Amount::fromUnits(MaxAmount.units() + 1));
+        w->Onayla();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->panel(), Tfrm_CariDetay2::Panel::Entry);
+    }));
+    EXPECT_EQ(m_msgs.titles(), QStringList{QStringLiteral("Tutar Çok Büyük")});
+    EXPECT_EQ(m_relay->sentData("velor.add_set_data").size(), requests);
+}
+
+// Guards the other direction: a cash collection entered on the cash page against the account
+// the account page shows lands in that account's list and balance at once.
+TEST_F(CollectionTest, CashPageCollectionShowsOnTheOpenAccount) {
+    const int cid = addAccount(QStringLiteral("KASADAN"));
+    const int box = kasa(QStringLiteral("MERKEZ KASA"));
+    m_main->ShowScreen(2, false);
+    auto* cash = dynamic_cast<velor::cashbank::CashBankPage*>(m_main->Screen(2));
+    ASSERT_NE(cash, nullptr);
+    ASSERT_TRUE(DM->T_KasaKart.locate(QStringLiteral("ID"), box));
+    cash->OpenCurrentMovements();
+    int did = 0;
+    bool ran = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<velor::cashbank::MovementEntry*>(QApplication::activeModalWidget());
+        if (ran || !w || !w->codeArrived())
+            return;
+        ran = true;
+        w->Edit3->setText(QStringLiteral("KASADAN"));
+        w->Edit3->setProperty("tag", cid);
+        w->CurrencyEdit1->setValue(amount("60"));
+        w->Onayla();
+        did = w->movementId();
+        if (w->isVisible())
+            w->reject();
+    });
+    timer.start();
+    cash->OpenMovementEntry(QStringLiteral("T"));
+    ASSERT_TRUE(ran);
+    ASSERT_GT(did, 0);
+    const RecordId row = rowWithId(DM->T_Cari, did);
+    ASSERT_NE(row, NoRecord);
+    EXPECT_EQ(DM->T_Cari.integer(row, C::KID), box);
+    EXPECT_EQ(DM->T_Cari.amount(row, C::ALACAK), amount("60"));
+    EXPECT_EQ(cariAmount(cid, K::ALACAK), amount("60"));
+    const RecordTable& t = DM->T_Cari;
+    EXPECT_EQ(t.amount(t.rows().back(), C::XBAKIYE), amount("-60"));
+    EXPECT_EQ(m_page->CH_LabelBakiye->text(),
+              DM->T_CariKart.displayText(DM->CariCardRecord(cid), K::BAKIYE));
 }
 
 // Guards the account page's commands: "Tahsilat Yap" and "Ödeme Yap" open the chooser of
