@@ -12,16 +12,6 @@ using velor::table::RecordTable;
 
 namespace {
 
-std::optional<Amount> amountOf(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    try {
-        return ParseAmount(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 // The card's totals as named by the reply under `prefix` ("kasa", "old_banka"…).
 bool applyNamed(TDM& dm, bool bank, int cardId, const QString& reply, const QString& prefix) {
     if (cardId <= 0)
@@ -33,10 +23,20 @@ bool applyNamed(TDM& dm, bool bank, int cardId, const QString& reply, const QStr
 
 } // namespace
 
+std::optional<Amount> AmountOf(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return ParseAmount(text);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::pair<Amount, Amount>> ReplyAmounts(const QString& reply, const QString& first,
                                                       const QString& second) {
-    const std::optional<Amount> a = amountOf(ReplyValue(reply, first));
-    const std::optional<Amount> b = amountOf(ReplyValue(reply, second));
+    const std::optional<Amount> a = AmountOf(ReplyValue(reply, first));
+    const std::optional<Amount> b = AmountOf(ReplyValue(reply, second));
     if (!a || !b)
         return std::nullopt;
     return std::pair{*a, *b};

@@ -14,6 +14,9 @@ class TDM;
 
 namespace velor::data {
 
+// An amount as a reply writes it; nothing when the text is empty or not an amount.
+std::optional<Amount> AmountOf(const QString& text);
+
 // Two amounts of a reply (income and expense); nothing when either is missing or not an
 // amount, so a short reply leaves a card's totals as they are rather than writing zeros.
 std::optional<std::pair<Amount, Amount>> ReplyAmounts(const QString& reply, const QString& first,

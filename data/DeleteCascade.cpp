@@ -77,18 +77,6 @@ void editRecord(RecordTable& table, RecordId rec, const std::function<void(Recor
     });
 }
 
-// The amount of a reply field; nothing when it is absent or not an amount, so a short reply
-// leaves the card's totals as they are rather than writing zeros over them.
-std::optional<Amount> amountOf(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    try {
-        return ParseAmount(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 // "id,income,expense" entries joined by ";"; malformed entries are passed over.
 bool applyTotalsList(const QString& list, const std::function<bool(int, Amount, Amount)>& set) {
     bool any = false;
@@ -98,8 +86,8 @@ bool applyTotalsList(const QString& list, const std::function<bool(int, Amount, 
             continue;
         bool ok = false;
         const int id = parts[0].trimmed().toInt(&ok);
-        const std::optional<Amount> income = amountOf(parts[1]);
-        const std::optional<Amount> expense = amountOf(parts[2]);
+        const std::optional<Amount> income = AmountOf(parts[1]);
+        const std::optional<Amount> expense = AmountOf(parts[2]);
         if (ok && id > 0 && income && expense)
             any = set(id, *income, *expense) || any;
     }
@@ -225,8 +213,8 @@ bool writeAccountTotals(TDM& dm, int cardId, Amount debit, Amount credit, qint64
 }
 
 void setAccountTotals(TDM& dm, int cardId, const QString& reply, DeleteEffects& effects) {
-    const std::optional<Amount> debit = amountOf(ReplyValue(reply, QStringLiteral("cari_borc")));
-    const std::optional<Amount> credit = amountOf(ReplyValue(reply, QStringLiteral("cari_alacak")));
+    const std::optional<Amount> debit = AmountOf(ReplyValue(reply, QStringLiteral("cari_borc")));
+    const std::optional<Amount> credit = AmountOf(ReplyValue(reply, QStringLiteral("cari_alacak")));
     const qint64 starih = ReplyValue(reply, QStringLiteral("cari_starih")).trimmed().toLongLong();
     if (debit && credit && writeAccountTotals(dm, cardId, *debit, *credit, starih))
         effects.accounts.insert(cardId);
@@ -293,8 +281,8 @@ DeleteEffects ApplyCashCardDeleted(TDM& dm, int cardId, bool bank, const QString
         const QStringList v = SplitByChar(entry, u',');
         bool ok = false;
         const int id = v.value(0).trimmed().toInt(&ok);
-        const std::optional<Amount> debit = amountOf(v.value(1));
-        const std::optional<Amount> credit = amountOf(v.value(2));
+        const std::optional<Amount> debit = AmountOf(v.value(1));
+        const std::optional<Amount> credit = AmountOf(v.value(2));
         if (v.size() == 4 && ok && debit && credit &&
             writeAccountTotals(dm, id, *debit, *credit, v.value(3).trimmed().toLongLong()))
             effects.accounts.insert(id);

@@ -170,13 +170,12 @@ QWidget* Tfrm_CariDetay2::buildEntryPanel() {
     auto* panel = new QWidget(inputPanel());
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    DateTimeEdit1 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Date, panel);
-    DateTimeEdit2 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Time, panel);
-    Edit1 = new widgets::ButtonEdit(panel);
-    Edit1->setRightButton(QStringLiteral("reset"));
-    Edit1->setMaxLength(25);
-    Edit2 = new widgets::ButtonEdit(panel);
-    Edit2->setMaxLength(25);
+    int row = 0;
+    const MovementHead head = addMovementHead(grid, panel, row);
+    DateTimeEdit1 = head.date;
+    DateTimeEdit2 = head.time;
+    Edit1 = head.code;
+    Edit2 = head.specialCode;
     ComboBox1 = new QComboBox(panel);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     LabelKasaBanka = new QLabel(panel);
@@ -197,18 +196,9 @@ QWidget* Tfrm_CariDetay2::buildEntryPanel() {
     AttachQuickTexts(this, Edit2, [this] { return QStringList{quickCode()}; });
     AttachQuickTexts(this, Edit3, [this] { return QStringList{quickDescription()}; });
 
-    int row = 0;
     auto label = [panel](const QString& text) {
         return new QLabel(text, panel);
     };
-    grid->addWidget(label(QStringLiteral("Tarih")), row, 0);
-    grid->addWidget(DateTimeEdit1, row, 1);
-    grid->addWidget(label(QStringLiteral("Saat")), row, 2);
-    grid->addWidget(DateTimeEdit2, row++, 3);
-    grid->addWidget(label(QStringLiteral("İşlem No")), row, 0);
-    grid->addWidget(Edit1, row, 1);
-    grid->addWidget(label(QStringLiteral("Özel Kod")), row, 2);
-    grid->addWidget(Edit2, row++, 3);
     grid->addWidget(LabelKasaBanka, row, 0);
     grid->addWidget(ComboBox1, row++, 1, 1, 3);
     grid->addWidget(LabelBilgi, row, 1, 1, 2);

@@ -15,7 +15,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -107,6 +109,27 @@ bool EntryWindowBase::amountsWithinLimit(std::initializer_list<widgets::Currency
         return false;
     }
     return true;
+}
+
+EntryWindowBase::MovementHead EntryWindowBase::addMovementHead(QGridLayout* grid, QWidget* panel,
+                                                               int& row) {
+    MovementHead head;
+    head.date = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Date, panel);
+    head.time = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Time, panel);
+    head.code = new widgets::ButtonEdit(panel);
+    head.code->setRightButton(QStringLiteral("reset"));
+    head.code->setMaxLength(25);
+    head.specialCode = new widgets::ButtonEdit(panel);
+    head.specialCode->setMaxLength(25);
+    auto pair = [&](const char* left, QWidget* leftEdit, const char* right, QWidget* rightEdit) {
+        grid->addWidget(new QLabel(QString::fromUtf8(left), panel), row, 0);
+        grid->addWidget(leftEdit, row, 1);
+        grid->addWidget(new QLabel(QString::fromUtf8(right), panel), row, 2);
+        grid->addWidget(rightEdit, row++, 3);
+    };
+    pair("Tarih", head.date, "Saat", head.time);
+    pair("İşlem No", head.code, "Özel Kod", head.specialCode);
+    return head;
 }
 
 QHBoxLayout* EntryWindowBase::makeCardButtons(widgets::Button*& notes, widgets::Button*& close,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+class QGridLayout;
 class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
@@ -109,6 +110,16 @@ protected:
     // False ("Lütfen <caption> alanını boş bırakmayınız.", titled "<caption> Yok", then
     // `field` focused) when `text` is empty.
     bool checkFilled(const QString& text, const QString& caption, QWidget* field);
+    // The rows every movement entry starts with: "Tarih" and "Saat", then "İşlem No" (25
+    // characters, its button puts the code back) and "Özel Kod" (25 characters) in `grid` of
+    // `panel` from `row` on, which moves past them.
+    struct MovementHead {
+        velor::widgets::DateTimeEdit* date = nullptr;
+        velor::widgets::DateTimeEdit* time = nullptr;
+        velor::widgets::ButtonEdit* code = nullptr;
+        velor::widgets::ButtonEdit* specialCode = nullptr;
+    };
+    static MovementHead addMovementHead(QGridLayout* grid, QWidget* panel, int& row);
     // The card editors' button row: "Notlar" (the notes button), "Kapat" and "Onayla".
     QHBoxLayout* makeCardButtons(velor::widgets::Button*& notes, velor::widgets::Button*& close,
                                  velor::widgets::Button*& confirm);

@@ -47,13 +47,12 @@ MovementEntry::MovementEntry(const Side& side, QWidget* parent, const QString& t
     m_pages->addWidget(m_entry);
     auto* grid = new QGridLayout(m_entry);
     grid->setContentsMargins(0, 0, 0, 0);
-    DateTimeEdit1 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Date, m_entry);
-    DateTimeEdit2 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Time, m_entry);
-    Edit1 = new widgets::ButtonEdit(m_entry);
-    Edit1->setRightButton(QStringLiteral("reset"));
-    Edit1->setMaxLength(25);
-    Edit2 = new widgets::ButtonEdit(m_entry);
-    Edit2->setMaxLength(25);
+    int row = 0;
+    const MovementHead head = addMovementHead(grid, m_entry, row);
+    DateTimeEdit1 = head.date;
+    DateTimeEdit2 = head.time;
+    Edit1 = head.code;
+    Edit2 = head.specialCode;
     Edit3 = new widgets::ButtonEdit(m_entry);
     Edit4 = new widgets::ButtonEdit(m_entry);
     Edit4->setMaxLength(250);
@@ -71,18 +70,9 @@ MovementEntry::MovementEntry(const Side& side, QWidget* parent, const QString& t
         const MovementKind* k = kindOf();
         return k ? QStringList{k->descriptionContext} : QStringList{};
     });
-    int row = 0;
     auto label = [this](const QString& text) {
         return new QLabel(text, m_entry);
     };
-    grid->addWidget(label(QStringLiteral("Tarih")), row, 0);
-    grid->addWidget(DateTimeEdit1, row, 1);
-    grid->addWidget(label(QStringLiteral("Saat")), row, 2);
-    grid->addWidget(DateTimeEdit2, row++, 3);
-    grid->addWidget(label(QStringLiteral("İşlem No")), row, 0);
-    grid->addWidget(Edit1, row, 1);
-    grid->addWidget(label(QStringLiteral("Özel Kod")), row, 2);
-    grid->addWidget(Edit2, row++, 3);
     grid->addWidget(label(thirdLabel), row, 0);
     grid->addWidget(Edit3, row++, 1, 1, 3);
     grid->addWidget(label(QStringLiteral("Açıklama")), row, 0);
