@@ -627,7 +627,7 @@ void Tfrm_CariDetay2::save() {
     // From the account page (and the reminders of its account) the window writes the page's
     // list itself; from the reminder list the account's list follows only when it is loaded.
     RecordTable* written = nullptr;
-    if (m_source != CollectionSource::Hatirlatma) {
+    if (m_source != CollectionSource::Hatirlatma && m_account == DM->LoadedCariID) {
         velor::lists::StoreMovement(DM->T_Cari, CariTable, movement, m_did, isNew(), noted);
         if (isNew())
             ++DM->CariMovementCount;

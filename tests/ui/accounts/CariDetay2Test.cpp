@@ -195,8 +195,8 @@ protected:
     // On the chooser: pushes button `index` down and goes on.
     static void choose(Tfrm_CariDetay2* w, int index) {
         while (w->pushedButton() != index)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Down);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
     }
     static void pick(Tfrm_CariDetay2* w, int cardId) {
         const int index = w->ComboBox1->findData(cardId);
@@ -269,15 +269,15 @@ TEST_F(CollectionTest, ChooserKeysWrapAndChooseTheKind) {
                 EXPECT_EQ(w->SButton3->text(), QString::fromUtf8(c.buttons[2]));
             }
             EXPECT_EQ(w->pushedButton(), 0);
-            EXPECT_EQ(QApplication::focusWidget(), w->SButton1);
+            EXPECT_EQ(w->focusWidget(), w->SButton1);
             for (const int key : c.keys)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+                QTest::keyClick(w->focusWidget(), Qt::Key(key));
             EXPECT_EQ(w->pushedButton(), c.pushed);
             EXPECT_EQ(w->panel(), Tfrm_CariDetay2::Panel::Chooser);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
             EXPECT_EQ(w->panel(), Tfrm_CariDetay2::Panel::Entry);
             EXPECT_EQ(w->caption(), QString::fromUtf8(c.entryCaption));
-            EXPECT_EQ(QApplication::focusWidget(), w->Edit3);
+            EXPECT_EQ(w->focusWidget(), w->Edit3);
         }));
     }
     // A click on a button chooses it and goes on at once.
@@ -465,7 +465,7 @@ TEST_F(CollectionTest, ChangeOffTheCashBoxCorrectsThePreviousBox) {
                           EXPECT_EQ(w->selectedCard(), box);
                           EXPECT_TRUE(w->CheckBox1->isHidden());
                           EXPECT_EQ(w->Button6->text(), QStringLiteral("Kapat"));
-                          EXPECT_EQ(QApplication::focusWidget(), w->Button6);
+                          EXPECT_EQ(w->focusWidget(), w->Button6);
                           w->ComboBox1->setCurrentIndex(0);
                           w->Onayla();
                           EXPECT_FALSE(w->isVisible());
@@ -518,7 +518,7 @@ TEST_F(CollectionTest, CopyTakesTodayAndAFreshCode) {
                           EXPECT_EQ(w->Edit3->text(), QStringLiteral("Eski havale"));
                           EXPECT_EQ(w->CurrencyEdit1->value(), amount("75"));
                           EXPECT_EQ(w->selectedCard(), bank);
-                          EXPECT_EQ(QApplication::focusWidget(), w->Edit3);
+                          EXPECT_EQ(w->focusWidget(), w->Edit3);
                           w->Onayla();
                           EXPECT_FALSE(w->isVisible());
                           did = w->movementId();
