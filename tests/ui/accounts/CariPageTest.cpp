@@ -186,6 +186,7 @@ TEST_F(CariPageTest, CollectionAndPaymentCommandsOpenTheirWindow) {
         f.HandleScreenCommand(command);
         EXPECT_EQ(kind, QString::fromLatin1(set));
     }
+    delete frm_CariDetay2.data(); // made without a main window to own it
     f.CH_Button4->click();
     Tfrm_CMenu* menu = f.addMenu();
     ASSERT_TRUE(menu->isVisible());
