@@ -350,13 +350,7 @@ void Tfrm_CariDetay::prepareNew(bool copy) {
     pendingNote().clear();
     SetNoteMark(false);
     setBusy(false);
-    const QDateTime now = velor::core::Now();
-    DateTimeEdit1->setDate(now.date());
-    DateTimeEdit2->setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    startCodeSuggestion(Edit1, QStringLiteral("İşlem No Alınıyor..."),
-                        QStringLiteral("islem=velor.get_data_kod"),
-                        QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol edin "
-                                       "ve tekrar deneyin."));
+    startNewMovement(DateTimeEdit1, DateTimeEdit2, Edit1);
     table::RecordTable& cards = DM->T_CariKart;
     Edit3->setText(account() == table::NoRecord ? QString() : cards.text(account(), K::UNVAN));
     CheckBox1->show();

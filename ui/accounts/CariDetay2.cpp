@@ -2,7 +2,6 @@
 
 #include "printing/Print.h"
 
-#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "core/SettingsFile.h"
 #include "data/DataModule.h"
@@ -287,10 +286,7 @@ int Tfrm_CariDetay2::OpenNewMovement(const QString& kindSet, CollectionSource so
     m_did = 0;
     m_noteId = 0;
     m_kind = isCollection(kindSet) ? QStringLiteral("TUV") : QStringLiteral("OPR");
-    startCodeSuggestion(Edit1, QStringLiteral("İşlem No Alınıyor..."),
-                        QStringLiteral("islem=velor.get_data_kod"),
-                        QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol edin "
-                                       "ve tekrar deneyin."));
+    startNewMovement(DateTimeEdit1, DateTimeEdit2, Edit1);
     const int first = m_kind == u"TUV" ? 0 : 3;
     for (int i = 0; i < 3; ++i)
         m_choices->button(i)->setText(QString::fromUtf8(Kinds[first + i].button));
@@ -314,13 +310,7 @@ bool Tfrm_CariDetay2::openRow(bool copy) {
         setMode(QStringLiteral("E"));
         m_did = 0;
         SetNoteMark(false);
-        const QDateTime now = velor::core::Now();
-        DateTimeEdit1->setDate(now.date());
-        DateTimeEdit2->setTime(now.time());
-        startCodeSuggestion(Edit1, QStringLiteral("İşlem No Alınıyor..."),
-                            QStringLiteral("islem=velor.get_data_kod"),
-                            QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol "
-                                           "edin ve tekrar deneyin."));
+        startNewMovement(DateTimeEdit1, DateTimeEdit2, Edit1);
         setCaption(kindName() + QStringLiteral(" - Kopyala"));
     } else {
         setMode(QStringLiteral("D"));
@@ -402,9 +392,7 @@ void Tfrm_CariDetay2::Ileri() {
         return;
     m_kind = QString(QChar(Kinds[(isCollection(m_kind) ? 0 : 3) + pushedButton()].letter));
     setCaption(kindName() + QStringLiteral(" Ekle"));
-    const QDateTime now = velor::core::Now();
-    DateTimeEdit1->setDate(now.date());
-    DateTimeEdit2->setTime(now.time());
+    showNow(DateTimeEdit1, DateTimeEdit2);
     Edit2->clear();
     fillList();
     applyRemembered();

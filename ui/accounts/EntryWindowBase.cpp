@@ -1,6 +1,7 @@
 #include "ui/accounts/EntryWindowBase.h"
 
 #include "core/AmountLimit.h"
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
@@ -70,6 +71,21 @@ void EntryWindowBase::startCodeSuggestion(velor::widgets::ButtonEdit* codeEdit,
 
 void EntryWindowBase::stopCodeSuggestion() {
     m_codeTimer.stop();
+}
+
+void EntryWindowBase::showNow(widgets::DateTimeEdit* date, widgets::DateTimeEdit* time) {
+    const QDateTime now = velor::core::Now();
+    date->setDate(now.date());
+    time->setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}
+
+void EntryWindowBase::startNewMovement(widgets::DateTimeEdit* date, widgets::DateTimeEdit* time,
+                                       widgets::ButtonEdit* code) {
+    showNow(date, time);
+    startCodeSuggestion(code, QStringLiteral("İşlem No Alınıyor..."),
+                        QStringLiteral("islem=velor.get_data_kod"),
+                        QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol edin "
+                                       "ve tekrar deneyin."));
 }
 
 void EntryWindowBase::fetchCode() {

@@ -100,6 +100,12 @@ protected:
     void startCodeSuggestion(velor::widgets::ButtonEdit* codeEdit, const QString& waitingText,
                              const QString& request, const QString& failText);
     void stopCodeSuggestion();
+    // Today and the time now in whole seconds, as the edits show them.
+    static void showNow(velor::widgets::DateTimeEdit* date, velor::widgets::DateTimeEdit* time);
+    // A new movement (or a copy): now in the date and time edits, and the next movement code
+    // asked of the service 100 ms on.
+    void startNewMovement(velor::widgets::DateTimeEdit* date, velor::widgets::DateTimeEdit* time,
+                          velor::widgets::ButtonEdit* code);
     void setNotesButton(QAbstractButton* button) { m_notesButton = button; }
 
     // True (message shown) when the company is read-only.

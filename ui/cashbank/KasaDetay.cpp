@@ -8,7 +8,6 @@
 #include "ui/shell/InputPopup.h"
 #include "ui/shell/Main.h"
 
-#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "data/Tables.h"
 #include "platform/widgets/ButtonEdit.h"
@@ -117,13 +116,7 @@ void MovementEntry::showCaption() {
 void MovementEntry::prepareNew() {
     setMode(QStringLiteral("E"));
     m_did = 0;
-    const QDateTime now = velor::core::Now();
-    DateTimeEdit1->setDate(now.date());
-    DateTimeEdit2->setTime(now.time());
-    startCodeSuggestion(Edit1, QStringLiteral("İşlem No Alınıyor..."),
-                        QStringLiteral("islem=velor.get_data_kod"),
-                        QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol edin "
-                                       "ve tekrar deneyin."));
+    startNewMovement(DateTimeEdit1, DateTimeEdit2, Edit1);
     SetNoteMark(false);
 }
 
