@@ -1,6 +1,7 @@
 #include "data/DeleteCascade.h"
 
 #include "core/CommonUtils.h"
+#include "data/CardTotals.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
 
@@ -76,34 +77,6 @@ void editRecord(RecordTable& table, RecordId rec, const std::function<void(Recor
     });
 }
 
-// A cash box's (or bank account's) income and expense, and the balance they make; false when
-// the card is not loaded.
-bool setCashTotals(TDM& dm, bool bank, int cardId, Amount income, Amount expense) {
-    namespace K = fld::KasaKart;
-    namespace B = fld::BankaKart;
-    const RecordId rec = bank ? dm.BankaCardRecord(cardId) : dm.KasaCardRecord(cardId);
-    if (rec == NoRecord)
-        return false;
-    editRecord(bank ? dm.T_BankaKart : dm.T_KasaKart, rec, [&](RecordTable& t) {
-        t.field(bank ? int(B::GELIR) : int(K::GELIR)).setAmount(income);
-        t.field(bank ? int(B::GIDER) : int(K::GIDER)).setAmount(expense);
-        t.field(bank ? int(B::BAKIYE) : int(K::BAKIYE)).setAmount(income - expense);
-    });
-    return true;
-}
-
-// The amount of a reply field; nothing when it is absent or not an amount, so a short reply
-// leaves the card's totals as they are rather than writing zeros over them.
-std::optional<Amount> amountOf(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    try {
-        return ParseAmount(text);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 // "id,income,expense" entries joined by ";"; malformed entries are passed over.
 bool applyTotalsList(const QString& list, const std::function<bool(int, Amount, Amount)>& set) {
     bool any = false;
@@ -113,8 +86,8 @@ bool applyTotalsList(const QString& list, const std::function<bool(int, Amount, 
             continue;
         bool ok = false;
         const int id = parts[0].trimmed().toInt(&ok);
-        const std::optional<Amount> income = amountOf(parts[1]);
-        const std::optional<Amount> expense = amountOf(parts[2]);
+        const std::optional<Amount> income = AmountOf(parts[1]);
+        const std::optional<Amount> expense = AmountOf(parts[2]);
         if (ok && id > 0 && income && expense)
             any = set(id, *income, *expense) || any;
     }
@@ -246,8 +219,8 @@ bool writeAccountTotals(TDM& dm, int cardId, Amount debit, Amount credit, qint64
 }
 
 void setAccountTotals(TDM& dm, int cardId, const QString& reply, DeleteEffects& effects) {
-    const std::optional<Amount> debit = amountOf(ReplyValue(reply, QStringLiteral("cari_borc")));
-    const std::optional<Amount> credit = amountOf(ReplyValue(reply, QStringLiteral("cari_alacak")));
+    const std::optional<Amount> debit = AmountOf(ReplyValue(reply, QStringLiteral("cari_borc")));
+    const std::optional<Amount> credit = AmountOf(ReplyValue(reply, QStringLiteral("cari_alacak")));
     const qint64 starih = ReplyValue(reply, QStringLiteral("cari_starih")).trimmed().toLongLong();
     if (debit && credit && writeAccountTotals(dm, cardId, *debit, *credit, starih))
         effects.accounts.insert(cardId);
@@ -255,18 +228,15 @@ void setAccountTotals(TDM& dm, int cardId, const QString& reply, DeleteEffects& 
 
 void setCashTotalsFromReply(TDM& dm, const DeletedMovement& m, const QString& reply,
                             DeleteEffects& effects) {
-    const auto pair = [&reply](const char* income, const char* expense) {
-        const std::optional<Amount> in = amountOf(ReplyValue(reply, QString::fromLatin1(income)));
-        const std::optional<Amount> out = amountOf(ReplyValue(reply, QString::fromLatin1(expense)));
-        return in && out ? std::optional<std::pair<Amount, Amount>>({*in, *out}) : std::nullopt;
-    };
     if (m.kid > 0) {
-        if (const auto t = pair("kasa_gelir", "kasa_gider"))
-            effects.cashCards = setCashTotals(dm, false, m.kid, t->first, t->second);
+        if (const auto t =
+                ReplyAmounts(reply, QStringLiteral("kasa_gelir"), QStringLiteral("kasa_gider")))
+            effects.cashCards = SetCashCardTotals(dm, false, m.kid, t->first, t->second);
     }
     if (m.bid > 0) {
-        if (const auto t = pair("banka_gelir", "banka_gider"))
-            effects.bankCards = setCashTotals(dm, true, m.bid, t->first, t->second);
+        if (const auto t =
+                ReplyAmounts(reply, QStringLiteral("banka_gelir"), QStringLiteral("banka_gider")))
+            effects.bankCards = SetCashCardTotals(dm, true, m.bid, t->first, t->second);
     }
 }
 
@@ -286,7 +256,7 @@ DeleteEffects ApplyCariCardDeleted(TDM& dm, int cardId, const QString& reply) {
     for (const bool bank : {false, true}) {
         (bank ? effects.bankCards : effects.cashCards) =
             applyTotalsList(parts.value(bank ? 2 : 1), [&dm, bank](int id, Amount in, Amount out) {
-                return setCashTotals(dm, bank, id, in, out);
+                return SetCashCardTotals(dm, bank, id, in, out);
             });
     }
     removeReminders(
@@ -317,8 +287,8 @@ DeleteEffects ApplyCashCardDeleted(TDM& dm, int cardId, bool bank, const QString
         const QStringList v = SplitByChar(entry, u',');
         bool ok = false;
         const int id = v.value(0).trimmed().toInt(&ok);
-        const std::optional<Amount> debit = amountOf(v.value(1));
-        const std::optional<Amount> credit = amountOf(v.value(2));
+        const std::optional<Amount> debit = AmountOf(v.value(1));
+        const std::optional<Amount> credit = AmountOf(v.value(2));
         if (v.size() == 4 && ok && debit && credit &&
             writeAccountTotals(dm, id, *debit, *credit, v.value(3).trimmed().toLongLong()))
             effects.accounts.insert(id);

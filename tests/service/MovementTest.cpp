@@ -285,6 +285,56 @@ TEST_F(MovementTest, CollectionSettlesReminder) {
     EXPECT_EQ(settledBy, did);
 }
 
+// Guards every collection and payment kind as the collection window sends it (only "kid=" for
+// cash, only "bid=" for the bank kinds, "hid=" last): the reply names the account's and the
+// chosen card's totals on the kind's side, a reminder of the account is settled by it, and a
+// change to no card names the card it left.
+TEST_F(MovementTest, CollectionAndPaymentKindsBookTheirCard) {
+    struct Case {
+        const char* tur;
+        bool cash;
+        bool credit; // the account's credit and the card's income
+    };
+    const Case cases[] = {{"T", true, true},  {"U", false, true},  {"V", false, true},
+                          {"O", true, false}, {"P", false, false}, {"R", false, false}};
+    const QString none;
+    std::int64_t accountDebit = 0, accountCredit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tur);
+        const QString card = c.cash ? m_kasa1 : m_banka1;
+        const QString word = c.cash ? "kasa" : "banka";
+        const QStringList reminder{"cid=" + m_cari,   "durum=1",   "tarih=1700000000",
+                                   "vade=1700000000", "tur=A",     "aciklama=x",
+                                   "tutar=10",        "caridid=0", "todid=0"};
+        const QString hid =
+            call("velor.add_set_hatirlatma", data(reminder) + "&status=E&taksit=0").text();
+        const QStringList items = movement("0", m_cari, c.cash ? card : none, c.cash ? none : card,
+                                           c.tur, c.credit ? "0" : "10", c.credit ? "10" : "0");
+        const HttpReply saved = save(items, "E", hid);
+        ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
+        (c.credit ? accountCredit : accountDebit) += 10;
+        EXPECT_EQ(saved.value("cari_borc"), QString::number(accountDebit));
+        EXPECT_EQ(saved.value("cari_alacak"), QString::number(accountCredit));
+        const HttpReply totals = call(
+            c.cash ? "velor.get_kasakart_toplam" : "velor.get_bankakart_toplam", "&id=" + card);
+        EXPECT_EQ(saved.value(word + "_gelir"), totals.value("gelir"));
+        EXPECT_EQ(saved.value(word + "_gider"), totals.value("gider"));
+        EXPECT_EQ(saved.value(c.cash ? "banka_gelir" : "kasa_gelir"), "");
+        EXPECT_EQ(sqlValue("SELECT todid FROM reminder WHERE id = " + hid),
+                  saved.value("did").toLongLong());
+
+        QStringList off = items;
+        off[0] = "did=" + saved.value("did");
+        off[2] = (c.cash ? "kid=" : "bid=") + QString("0");
+        const HttpReply moved = save(off, "D");
+        EXPECT_EQ(moved.value(c.cash ? "old_kid" : "old_bid"), card);
+        const HttpReply after = call(
+            c.cash ? "velor.get_kasakart_toplam" : "velor.get_bankakart_toplam", "&id=" + card);
+        EXPECT_EQ(moved.value("old_" + word + "_gelir"), after.value("gelir"));
+        EXPECT_EQ(moved.value("old_" + word + "_gider"), after.value("gider"));
+    }
+}
+
 // Guards the movement code: the newest movement's code is the last code.
 TEST_F(MovementTest, LastMovementCode) {
     QStringList items = movement("0", m_cari, "0", "0", "B", "1", "0");

@@ -99,14 +99,13 @@ QWidget* Tfrm_CariDetay::buildEntryPanel() {
     auto* panel = new QWidget(inputPanel());
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    DateTimeEdit1 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Date, panel);
-    DateTimeEdit2 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Time, panel);
-    Edit1 = new widgets::ButtonEdit(panel);
-    Edit1->setRightButton(QStringLiteral("reset"));
-    Edit1->setMaxLength(25);
-    Edit2 = new widgets::ButtonEdit(panel);
+    int row = 0;
+    const MovementHead head = addMovementHead(grid, panel, row);
+    DateTimeEdit1 = head.date;
+    DateTimeEdit2 = head.time;
+    Edit1 = head.code;
+    Edit2 = head.specialCode;
     Edit2->setRightButton(QStringLiteral("list"));
-    Edit2->setMaxLength(25);
     Edit3 = new QLineEdit(panel);
     Edit3->setEnabled(false);
     Edit4 = new widgets::ButtonEdit(panel);
@@ -120,15 +119,6 @@ QWidget* Tfrm_CariDetay::buildEntryPanel() {
     CurrencyEdit2->setRightButton(QStringLiteral("calculator"));
     CurrencyEdit3 = new widgets::CurrencyEdit(panel);
     CurrencyEdit3->setRightButton(QStringLiteral("calculator"));
-    int row = 0;
-    grid->addWidget(new QLabel(QStringLiteral("Tarih"), panel), row, 0);
-    grid->addWidget(DateTimeEdit1, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Saat"), panel), row, 2);
-    grid->addWidget(DateTimeEdit2, row++, 3);
-    grid->addWidget(new QLabel(QStringLiteral("İşlem No"), panel), row, 0);
-    grid->addWidget(Edit1, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Özel Kod"), panel), row, 2);
-    grid->addWidget(Edit2, row++, 3);
     m_titleLabel = new QLabel(QStringLiteral("Unvan"), panel);
     grid->addWidget(m_titleLabel, row, 0);
     grid->addWidget(Edit3, row++, 1, 1, 3);
@@ -360,13 +350,7 @@ void Tfrm_CariDetay::prepareNew(bool copy) {
     pendingNote().clear();
     SetNoteMark(false);
     setBusy(false);
-    const QDateTime now = velor::core::Now();
-    DateTimeEdit1->setDate(now.date());
-    DateTimeEdit2->setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    startCodeSuggestion(Edit1, QStringLiteral("İşlem No Alınıyor..."),
-                        QStringLiteral("islem=velor.get_data_kod"),
-                        QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol edin "
-                                       "ve tekrar deneyin."));
+    startNewMovement(DateTimeEdit1, DateTimeEdit2, Edit1);
     table::RecordTable& cards = DM->T_CariKart;
     Edit3->setText(account() == table::NoRecord ? QString() : cards.text(account(), K::UNVAN));
     CheckBox1->show();

@@ -4,6 +4,7 @@
 
 #include "ui/accounts/CariAra.h"
 #include "ui/accounts/CariDetay.h"
+#include "ui/accounts/CollectionPayment.h"
 #include "ui/accounts/Notes.h"
 #include "ui/lists/AddMenu.h"
 #include "ui/lists/CommandTable.h"
@@ -147,10 +148,14 @@ char16_t typeOf(const velor::table::RecordTable& t, RecordId rec) {
     return lists::TypeOf(t, rec, fld::Cari::TUR);
 }
 
-// The entry window that a movement type opens: the debit/credit window for "B", "A", "X" and
-// "Y"; collections and payments have their own window, which is not part of the program yet.
+// The movement types an entry window opens on: debits and credits ("B", "A", "X", "Y") the
+// debit/credit window, collections and payments ("T", "U", "V", "O", "P", "R") their own.
 bool hasEntryWindow(char16_t type) {
-    return velor::IsOneOf(type, u"BAXY");
+    return velor::IsOneOf(type, u"BAXYTUVOPR");
+}
+
+bool isCollectionOrPayment(char16_t type) {
+    return velor::IsOneOf(type, u"TUVOPR");
 }
 
 // The open reminders of an account (not yet turned into a movement) and their sums by
@@ -236,9 +241,8 @@ void Tfrm_Cari::declareMovementCommands() {
         MakeCommand(QStringLiteral("AddA"), QStringLiteral("Alacak Ekle"), {}, {}, add("A")),
         MakeCommand(QStringLiteral("AddX"), QStringLiteral("Açılış Borç"), {}, {}, add("X")),
         MakeCommand(QStringLiteral("AddY"), QStringLiteral("Açılış Alacak"), {}, {}, add("Y")),
-        // Collections and payments have their own entry window, not part of the program yet.
-        MakeCommand(QStringLiteral("AddTUV"), QStringLiteral("Tahsilat Yap"), {}, {}, {}),
-        MakeCommand(QStringLiteral("AddOPR"), QStringLiteral("Ödeme Yap"), {}, {}, {}),
+        MakeCommand(QStringLiteral("AddTUV"), QStringLiteral("Tahsilat Yap"), {}, {}, add("TUV")),
+        MakeCommand(QStringLiteral("AddOPR"), QStringLiteral("Ödeme Yap"), {}, {}, add("OPR")),
     });
 }
 
@@ -667,7 +671,12 @@ void Tfrm_Cari::openAddMenu(QChar mode) {
 
 void Tfrm_Cari::OpenMovementEntry(const QString& kind) {
     CH_DBGrid->setFocus();
-    if (kind.size() != 1 || !hasEntryWindow(kind[0].unicode()))
+    if (kind == u"TUV" || kind == u"OPR") {
+        OpenCollectionPayment(this, kind, CollectionSource::Cari);
+        return;
+    }
+    if (kind.size() != 1 || !hasEntryWindow(kind[0].unicode()) ||
+        isCollectionOrPayment(kind[0].unicode()))
         return;
     if (kind == u"B") {
         const RecordId rec = cardRecord(DM->LoadedCariID);
@@ -688,7 +697,11 @@ void Tfrm_Cari::editMovement(bool copy) {
     const QString tur = row.text(fld::Cari::TUR);
     if (tur.size() != 1 || !hasEntryWindow(tur[0].unicode()))
         return;
-    OpenCariDetay(this, tur, copy ? QStringLiteral("C") : QStringLiteral("D"));
+    const QString mode = copy ? QStringLiteral("C") : QStringLiteral("D");
+    if (isCollectionOrPayment(tur[0].unicode()))
+        OpenCollectionPaymentRow(this, mode);
+    else
+        OpenCariDetay(this, tur, mode);
 }
 
 void Tfrm_Cari::markMovement(int colour) {

@@ -1,6 +1,7 @@
 #include "ui/accounts/EntryWindowBase.h"
 
 #include "core/AmountLimit.h"
+#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
@@ -15,7 +16,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -70,6 +73,21 @@ void EntryWindowBase::stopCodeSuggestion() {
     m_codeTimer.stop();
 }
 
+void EntryWindowBase::showNow(widgets::DateTimeEdit* date, widgets::DateTimeEdit* time) {
+    const QDateTime now = velor::core::Now();
+    date->setDate(now.date());
+    time->setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}
+
+void EntryWindowBase::startNewMovement(widgets::DateTimeEdit* date, widgets::DateTimeEdit* time,
+                                       widgets::ButtonEdit* code) {
+    showNow(date, time);
+    startCodeSuggestion(code, QStringLiteral("İşlem No Alınıyor..."),
+                        QStringLiteral("islem=velor.get_data_kod"),
+                        QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol edin "
+                                       "ve tekrar deneyin."));
+}
+
 void EntryWindowBase::fetchCode() {
     m_codeTimer.stop();
     QString reply;
@@ -107,6 +125,27 @@ bool EntryWindowBase::amountsWithinLimit(std::initializer_list<widgets::Currency
         return false;
     }
     return true;
+}
+
+EntryWindowBase::MovementHead EntryWindowBase::addMovementHead(QGridLayout* grid, QWidget* panel,
+                                                               int& row) {
+    MovementHead head;
+    head.date = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Date, panel);
+    head.time = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Time, panel);
+    head.code = new widgets::ButtonEdit(panel);
+    head.code->setRightButton(QStringLiteral("reset"));
+    head.code->setMaxLength(25);
+    head.specialCode = new widgets::ButtonEdit(panel);
+    head.specialCode->setMaxLength(25);
+    auto pair = [&](const char* left, QWidget* leftEdit, const char* right, QWidget* rightEdit) {
+        grid->addWidget(new QLabel(QString::fromUtf8(left), panel), row, 0);
+        grid->addWidget(leftEdit, row, 1);
+        grid->addWidget(new QLabel(QString::fromUtf8(right), panel), row, 2);
+        grid->addWidget(rightEdit, row++, 3);
+    };
+    pair("Tarih", head.date, "Saat", head.time);
+    pair("İşlem No", head.code, "Özel Kod", head.specialCode);
+    return head;
 }
 
 QHBoxLayout* EntryWindowBase::makeCardButtons(widgets::Button*& notes, widgets::Button*& close,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+class QGridLayout;
 class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
@@ -99,6 +100,12 @@ protected:
     void startCodeSuggestion(velor::widgets::ButtonEdit* codeEdit, const QString& waitingText,
                              const QString& request, const QString& failText);
     void stopCodeSuggestion();
+    // Today and the time now in whole seconds, as the edits show them.
+    static void showNow(velor::widgets::DateTimeEdit* date, velor::widgets::DateTimeEdit* time);
+    // A new movement (or a copy): now in the date and time edits, and the next movement code
+    // asked of the service 100 ms on.
+    void startNewMovement(velor::widgets::DateTimeEdit* date, velor::widgets::DateTimeEdit* time,
+                          velor::widgets::ButtonEdit* code);
     void setNotesButton(QAbstractButton* button) { m_notesButton = button; }
 
     // True (message shown) when the company is read-only.
@@ -109,6 +116,16 @@ protected:
     // False ("Lütfen <caption> alanını boş bırakmayınız.", titled "<caption> Yok", then
     // `field` focused) when `text` is empty.
     bool checkFilled(const QString& text, const QString& caption, QWidget* field);
+    // The rows every movement entry starts with: "Tarih" and "Saat", then "İşlem No" (25
+    // characters, its button puts the code back) and "Özel Kod" (25 characters) in `grid` of
+    // `panel` from `row` on, which moves past them.
+    struct MovementHead {
+        velor::widgets::DateTimeEdit* date = nullptr;
+        velor::widgets::DateTimeEdit* time = nullptr;
+        velor::widgets::ButtonEdit* code = nullptr;
+        velor::widgets::ButtonEdit* specialCode = nullptr;
+    };
+    static MovementHead addMovementHead(QGridLayout* grid, QWidget* panel, int& row);
     // The card editors' button row: "Notlar" (the notes button), "Kapat" and "Onayla".
     QHBoxLayout* makeCardButtons(velor::widgets::Button*& notes, velor::widgets::Button*& close,
                                  velor::widgets::Button*& confirm);

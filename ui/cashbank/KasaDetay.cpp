@@ -1,13 +1,13 @@
 #include "ui/cashbank/KasaDetay.h"
 
 #include "ui/accounts/FormData.h"
+#include "ui/accounts/MovementFollow.h"
 #include "ui/cashbank/CashBankPage.h"
 #include "ui/lists/MovementRows.h"
 #include "ui/lists/MovementSave.h"
 #include "ui/shell/InputPopup.h"
 #include "ui/shell/Main.h"
 
-#include "core/Clock.h"
 #include "core/CommonUtils.h"
 #include "data/Tables.h"
 #include "platform/widgets/ButtonEdit.h"
@@ -46,13 +46,12 @@ MovementEntry::MovementEntry(const Side& side, QWidget* parent, const QString& t
     m_pages->addWidget(m_entry);
     auto* grid = new QGridLayout(m_entry);
     grid->setContentsMargins(0, 0, 0, 0);
-    DateTimeEdit1 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Date, m_entry);
-    DateTimeEdit2 = new widgets::DateTimeEdit(widgets::DateTimeEdit::Kind::Time, m_entry);
-    Edit1 = new widgets::ButtonEdit(m_entry);
-    Edit1->setRightButton(QStringLiteral("reset"));
-    Edit1->setMaxLength(25);
-    Edit2 = new widgets::ButtonEdit(m_entry);
-    Edit2->setMaxLength(25);
+    int row = 0;
+    const MovementHead head = addMovementHead(grid, m_entry, row);
+    DateTimeEdit1 = head.date;
+    DateTimeEdit2 = head.time;
+    Edit1 = head.code;
+    Edit2 = head.specialCode;
     Edit3 = new widgets::ButtonEdit(m_entry);
     Edit4 = new widgets::ButtonEdit(m_entry);
     Edit4->setMaxLength(250);
@@ -70,18 +69,9 @@ MovementEntry::MovementEntry(const Side& side, QWidget* parent, const QString& t
         const MovementKind* k = kindOf();
         return k ? QStringList{k->descriptionContext} : QStringList{};
     });
-    int row = 0;
     auto label = [this](const QString& text) {
         return new QLabel(text, m_entry);
     };
-    grid->addWidget(label(QStringLiteral("Tarih")), row, 0);
-    grid->addWidget(DateTimeEdit1, row, 1);
-    grid->addWidget(label(QStringLiteral("Saat")), row, 2);
-    grid->addWidget(DateTimeEdit2, row++, 3);
-    grid->addWidget(label(QStringLiteral("İşlem No")), row, 0);
-    grid->addWidget(Edit1, row, 1);
-    grid->addWidget(label(QStringLiteral("Özel Kod")), row, 2);
-    grid->addWidget(Edit2, row++, 3);
     grid->addWidget(label(thirdLabel), row, 0);
     grid->addWidget(Edit3, row++, 1, 1, 3);
     grid->addWidget(label(QStringLiteral("Açıklama")), row, 0);
@@ -126,13 +116,7 @@ void MovementEntry::showCaption() {
 void MovementEntry::prepareNew() {
     setMode(QStringLiteral("E"));
     m_did = 0;
-    const QDateTime now = velor::core::Now();
-    DateTimeEdit1->setDate(now.date());
-    DateTimeEdit2->setTime(now.time());
-    startCodeSuggestion(Edit1, QStringLiteral("İşlem No Alınıyor..."),
-                        QStringLiteral("islem=velor.get_data_kod"),
-                        QStringLiteral("Kod alınamadı. Lütfen internet bağlantınızı kontrol edin "
-                                       "ve tekrar deneyin."));
+    startNewMovement(DateTimeEdit1, DateTimeEdit2, Edit1);
     SetNoteMark(false);
 }
 
@@ -261,35 +245,13 @@ void MovementEntry::save() {
     const int noteId = noted ? sendPendingNote(m_did, QStringLiteral("DH")) : 0;
     velor::lists::StoreMovement(m_side.movementTable(), MovementStoreFields, movement, m_did,
                                 isNew(), noted);
-    writeCardTotals(saved.reply);
-    if (movement.cid > 0)
-        velor::lists::ApplyAccountTotals(saved.reply, movement.cid);
+    // The card, the account and an account page showing it take the movement at once.
+    velor::accounts::ShowSavedMovement(
+        this, {movement, m_did, isNew(), noted, saved.reply, &m_side.movementTable()});
     if (noted)
         indexNote(noteId, m_did, QStringLiteral("DH"));
-    if (velor::lists::MovementPage* page = velor::lists::PageOf(this)) {
-        page->RefreshAccountHeader();
-        page->RefreshMovements(isNew() ? m_did : 0);
-        page->HideChart();
-    }
     setBusy(false);
     accept();
-}
-
-void MovementEntry::writeCardTotals(const QString& reply) {
-    Amount income, expense;
-    try {
-        income = ParseAmount(ReplyValue(reply, m_side.replyWord + QStringLiteral("_gelir")));
-        expense = ParseAmount(ReplyValue(reply, m_side.replyWord + QStringLiteral("_gider")));
-    } catch (const ConversionError&) {
-        return; // the card keeps the totals it has rather than zeros
-    }
-    const CardFields& f = m_side.card;
-    velor::lists::EditRecord(m_side.cardTable(), m_side.openCard(),
-                             [&](velor::table::RecordTable& cards) {
-                                 cards.field(f.gelir).setAmount(income);
-                                 cards.field(f.gider).setAmount(expense);
-                                 cards.field(f.bakiye).setAmount(income - expense);
-                             });
 }
 
 void MovementEntry::PrintClick() {

@@ -83,7 +83,6 @@ private:
     void prepareNew();
     bool unchanged() const;
     void save();
-    void writeCardTotals(const QString& reply);
 
     const Side& m_side;
     QStackedWidget* m_pages = nullptr;

@@ -19,19 +19,22 @@ QString amountItem(Amount value) {
 
 QStringList MovementPayload::items() const {
     const bool quantity = miktar > Amount();
-    return {QStringLiteral("did=") + QString::number(did),
-            QStringLiteral("cid=") + QString::number(cid),
-            QStringLiteral("kid=") + QString::number(kid),
-            QStringLiteral("bid=") + QString::number(bid),
-            QStringLiteral("tarih=") + QString::number(ToUnixSeconds(when)),
-            QStringLiteral("kod=") + kod,
-            QStringLiteral("okod=") + okod,
-            QStringLiteral("tur=") + tur,
-            QStringLiteral("aciklama=") + aciklama,
-            QStringLiteral("miktar=") + (quantity ? AmountToWire(miktar) : QStringLiteral("0")),
-            QStringLiteral("bfiyat=") + (quantity ? AmountToWire(bfiyat) : QStringLiteral("0")),
-            QStringLiteral("borc=") + amountItem(borc),
-            QStringLiteral("alacak=") + amountItem(alacak)};
+    QStringList items{QStringLiteral("did=") + QString::number(did),
+                      QStringLiteral("cid=") + QString::number(cid)};
+    if (cards != Cards::BankOnly)
+        items << QStringLiteral("kid=") + QString::number(kid);
+    if (cards != Cards::CashOnly)
+        items << QStringLiteral("bid=") + QString::number(bid);
+    items << QStringLiteral("tarih=") + QString::number(ToUnixSeconds(when))
+          << QStringLiteral("kod=") + kod << QStringLiteral("okod=") + okod
+          << QStringLiteral("tur=") + tur << QStringLiteral("aciklama=") + aciklama
+          << QStringLiteral("miktar=") + (quantity ? AmountToWire(miktar) : QStringLiteral("0"))
+          << QStringLiteral("bfiyat=") + (quantity ? AmountToWire(bfiyat) : QStringLiteral("0"))
+          << QStringLiteral("borc=") + amountItem(borc)
+          << QStringLiteral("alacak=") + amountItem(alacak);
+    if (hid >= 0)
+        items << QStringLiteral("hid=") + QString::number(hid);
+    return items;
 }
 
 SavedMovement SendMovement(const MovementPayload& movement, const QString& status) {
@@ -98,15 +101,15 @@ void StoreMovement(velor::table::RecordTable& t, const MovementTableFields& f,
     if (isNew) {
         t.append();
         t.field(f.id).setInteger(did);
-        t.field(f.cid).setInteger(m.cid);
-        t.field(f.kid).setInteger(m.kid);
-        t.field(f.bid).setInteger(m.bid);
         t.field(f.type).setString(m.tur);
         t.field(f.mark).setInteger(0);
         t.field(f.note).setInteger(noted ? 1 : 0);
     } else {
         t.edit();
     }
+    t.field(f.cid).setInteger(m.cid);
+    t.field(f.kid).setInteger(m.kid);
+    t.field(f.bid).setInteger(m.bid);
     t.field(f.date).setDate(m.when.date());
     t.field(f.time).setTime(m.when.time());
     t.field(f.code).setString(m.kod);

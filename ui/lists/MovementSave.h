@@ -29,6 +29,11 @@ struct MovementPayload {
     velor::Amount bfiyat;
     velor::Amount borc;
     velor::Amount alacak;
+    // A collection or payment against an account names only the card it may be booked on
+    // ("kid=" for cash, "bid=" for the bank kinds) and, last, the reminder it settles.
+    enum class Cards { Both, CashOnly, BankOnly };
+    Cards cards = Cards::Both;
+    int hid = -1; // below 0: not sent
 
     QStringList items() const;
 };
@@ -67,8 +72,9 @@ struct MovementTableFields {
         debit, credit, note;
 };
 
-// Writes the saved movement into its table: a new row (`did`, its ids, type, no mark, the note
-// flag) or the current row of a changed one.
+// Writes the saved movement into its table: a new row (`did`, type, no mark, the note flag) or
+// the current row of a changed one; both take the movement's card ids (a change may move it to
+// another cash box or bank account).
 void StoreMovement(velor::table::RecordTable& table, const MovementTableFields& f,
                    const MovementPayload& movement, int did, bool isNew, bool noted);
 

@@ -3,12 +3,12 @@
 
 #include "AccountsFixture.h"
 
+#include "ServiceRelay.h"
 #include "core/SettingsFile.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "support/DemoService.h"
 #include "support/TestEnv.h"
-#include "tests/core/CaptureServer.h"
 #include "ui/accounts/Cari.h"
 #include "ui/shell/Main.h"
 #include "ui/shell/SignInPanel.h"
@@ -16,9 +16,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QUrl>
 
-#include <mutex>
 #include <string>
 
 using velor::accounts::test::ModalAnswerer;
@@ -29,66 +27,6 @@ namespace {
 // The first row's second field is read strictly by every loader that has such a field.
 const std::string BrokenList = "1\x03X\x03\x03\x03\x7f";
 
-// Passes the client's requests on to the real service, except that the operation it is told
-// to break gets BrokenList as its reply.
-class BreakingRelay final {
-public:
-    explicit BreakingRelay(const QString& serviceUrl)
-        : m_service(QUrl(serviceUrl)) {
-        m_capture.server().Post(
-            "/relay", [this](const httplib::Request& req, httplib::Response& res) {
-                m_capture.record(req);
-                if (operationOf(req.body) == broken()) {
-                    res.set_content(BrokenList, "text/plain; charset=utf-8");
-                    std::lock_guard lock(m_mutex);
-                    ++m_brokenReplies;
-                    return;
-                }
-                httplib::Client client(m_service.host().toStdString(), m_service.port());
-                const httplib::Result r = client.Post(m_service.path().toStdString(), req.body,
-                                                      req.get_header_value("Content-Type"));
-                if (!r) {
-                    res.status = 502;
-                    return;
-                }
-                res.status = r->status;
-                res.set_content(r->body, "text/plain; charset=utf-8");
-            });
-        m_capture.start();
-    }
-
-    QString url() const { return m_capture.url("/relay"); }
-
-    // "velor.get_carikart" and the like; empty breaks nothing.
-    void breakOperation(std::string operation) {
-        std::lock_guard lock(m_mutex);
-        m_broken = std::move(operation);
-        m_brokenReplies = 0;
-    }
-    int brokenReplies() const {
-        std::lock_guard lock(m_mutex);
-        return m_brokenReplies;
-    }
-
-private:
-    static std::string operationOf(const std::string& body) {
-        const std::string key = "islem=";
-        if (body.compare(0, key.size(), key) != 0)
-            return {};
-        return body.substr(key.size(), body.find('&') - key.size());
-    }
-    std::string broken() const {
-        std::lock_guard lock(m_mutex);
-        return m_broken;
-    }
-
-    QUrl m_service;
-    velor::test::CaptureServer m_capture;
-    mutable std::mutex m_mutex;
-    std::string m_broken;
-    int m_brokenReplies = 0;
-};
-
 // The demo company's service behind the relay, and the program's main window with its account
 // page, on a fresh Setting.ini.
 class BrokenReplyTest : public ::testing::Test {
@@ -97,7 +35,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_NO_FATAL_FAILURE(velor::test::StartDemoService(
             m_dir.filePath(QStringLiteral("service.db")), m_server, false));
-        m_relay = std::make_unique<BreakingRelay>(m_server->baseUrl());
+        m_relay =
+            std::make_unique<velor::accounts::test::ServiceRelay>(m_server->baseUrl(), BrokenList);
         qputenv("VELOR_SERVICE_URL", m_relay->url().toUtf8());
 
         QFile::remove(velor::core::SettingsFileName(velor::test::settingsFolder()));
@@ -148,7 +87,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<velor::service::Server> m_server;
-    std::unique_ptr<BreakingRelay> m_relay;
+    std::unique_ptr<velor::accounts::test::ServiceRelay> m_relay;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<Tfrm_Main> m_main;
     int m_terminated = -1;

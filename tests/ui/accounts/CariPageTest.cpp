@@ -6,6 +6,7 @@
 
 #include "ui/accounts/CariAra.h"
 #include "ui/accounts/CariDetay.h"
+#include "ui/accounts/CariDetay2.h"
 #include "ui/accounts/FormData.h"
 #include "ui/accounts/Notes.h"
 #include "ui/lists/AddMenu.h"
@@ -22,10 +23,12 @@
 #include "platform/widgets/DateTimeEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -154,9 +157,9 @@ TEST_F(CariPageTest, DetailsOpenTheColumnWindowOnBothGrids) {
     EXPECT_EQ(answers.unexpected, 0);
 }
 
-// Guards against collection and payment commands being enabled while their window does not
-// exist: the add menu rows, F10 and F12, and editing or copying such a row.
-TEST_F(CariPageTest, CollectionAndPaymentCommandsStayOff) {
+// Guards the collection and payment commands: the add menu rows, F10 and F12 open the window
+// on the chooser of their set, and editing or copying such a row is offered.
+TEST_F(CariPageTest, CollectionAndPaymentCommandsOpenTheirWindow) {
     const int cid = addCard(QStringLiteral("TAHSİLAT"));
     addMovement(cid, QDate::currentDate(), QStringLiteral("T"), 20);
     reloadCards();
@@ -164,22 +167,33 @@ TEST_F(CariPageTest, CollectionAndPaymentCommandsStayOff) {
     f.OpenAccountMovements(cid);
     ASSERT_TRUE(f.movementIsCurrent());
     auto* commands = f.movementCommands();
-    for (const char* id : {"AddTUV", "AddOPR", "PCHDegistir", "PCHKopyala"})
-        EXPECT_FALSE(commands->isAvailable(QString::fromLatin1(id))) << id;
-    for (const char* id : {"AddB", "AddA", "AddX", "AddY", "PCHNotlar"})
+    for (const char* id : {"AddTUV", "AddOPR", "PCHDegistir", "PCHKopyala", "AddB", "PCHNotlar"})
         EXPECT_TRUE(commands->isAvailable(QString::fromLatin1(id))) << id;
-    ModalAnswerer answers;
-    f.HandleScreenCommand(velor::shell::ScreenCommand::NewMovementF10);
-    f.HandleScreenCommand(velor::shell::ScreenCommand::NewMovementF12);
-    QTest::qWait(50);
-    EXPECT_EQ(answers.unexpected, 0);
+    using velor::shell::ScreenCommand;
+    for (const auto& [command, set] : {std::pair{ScreenCommand::NewMovementF10, "TUV"},
+                                       std::pair{ScreenCommand::NewMovementF12, "OPR"}}) {
+        QString kind;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* w = qobject_cast<Tfrm_CariDetay2*>(QApplication::activeModalWidget());
+            if (!w || !w->isVisible() || !kind.isEmpty())
+                return;
+            kind = w->kind();
+            w->reject();
+        });
+        timer.start();
+        f.HandleScreenCommand(command);
+        EXPECT_EQ(kind, QString::fromLatin1(set));
+    }
+    delete frm_CariDetay2.data(); // made without a main window to own it
     f.CH_Button4->click();
     Tfrm_CMenu* menu = f.addMenu();
     ASSERT_TRUE(menu->isVisible());
     QStringList enabled;
     for (QPushButton* b : menu->Buttons)
         enabled << (b->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"));
-    EXPECT_EQ(enabled.join(QString()), QStringLiteral("+-+-++"));
+    EXPECT_EQ(enabled.join(QString()), QStringLiteral("++++++"));
     menu->close();
 }
 
