@@ -1,6 +1,7 @@
 #include "ui/reminders/HTCari.h"
 #include "ui/reminders/ReminderViews.h"
 
+#include "ui/accounts/CollectionPayment.h"
 #include "ui/lists/CommandTable.h"
 #include "ui/reminders/HMenu.h"
 #include "ui/reminders/HTDetay.h"
@@ -68,9 +69,7 @@ Tfrm_HTCari::Tfrm_HTCari(QWidget* parent)
     m_commands = new velor::lists::CommandTable(this);
     m_commands->add({
         MakeCommand(QStringLiteral("PHTTahsilat"), QStringLiteral("Tahsilat / Ödeme"),
-                    {QKS(Qt::CTRL | Qt::Key_O)}, row,
-                    velor::reminders::Settle() ? std::function<void()>([this] { CollectOrPay(); })
-                                               : std::function<void()>()),
+                    {QKS(Qt::CTRL | Qt::Key_O)}, row, [this] { CollectOrPay(); }),
         MakeCommand(QStringLiteral("PHTEkle"), QStringLiteral("Ekle"), {QKS(Qt::CTRL | Qt::Key_E)},
                     {}, [this] { ShowAddMenu(u'K'); }),
         MakeCommand(QStringLiteral("PHTDegistir"), QStringLiteral("Değiştir"),
@@ -173,13 +172,13 @@ void Tfrm_HTCari::DeleteReminder() {
 
 void Tfrm_HTCari::CollectOrPay() {
     HT_DBGrid->setFocus();
-    if (!reminderIsCurrent() || !velor::reminders::Settle())
+    if (!reminderIsCurrent())
         return;
     const velor::table::RowView r = DM->X_Hatirlatma.current();
     if (!velor::reminders::CanSettle(r.integer(X::DURUM), r.integer(X::TODID), this))
         return;
-    velor::reminders::Settle()(this, velor::reminders::SettlingKinds(r.text(X::TUR)),
-                               QStringLiteral("HTCari"));
+    OpenCollectionPayment(this, velor::reminders::SettlingKinds(r.text(X::TUR)),
+                          CollectionSource::HTCari);
     RemindersChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "printing/PrintData.h"
 
 #include "ui/accounts/Cari.h"
+#include "ui/accounts/CollectionPayment.h"
 #include "ui/lists/CommandTable.h"
 #include "ui/lists/ListPage.h"
 #include "ui/lists/ListPanel.h"
@@ -15,6 +16,7 @@
 #include "ui/reminders/HTDetay.h"
 #include "ui/reminders/HTListe.h"
 #include "ui/reminders/ReminderGrid.h"
+#include "ui/reports/Total.h"
 #include "ui/shell/Ayarlar.h"
 #include "ui/shell/Faults.h"
 #include "ui/shell/Layouts.h"
@@ -160,7 +162,9 @@ void Tfrm_Hatirlatma::declareCommands() {
     actions.detailedSearch = [this] {
         OpenDetailedSearch();
     };
-    // The totals window joins when it is part of the program.
+    actions.total = [this] {
+        OpenTotals(this, velor::reports::TotalKind::Hatirlatma, m_panel->Grid);
+    };
     actions.print = [this] {
         PrintList();
     };
@@ -174,9 +178,7 @@ void Tfrm_Hatirlatma::declareCommands() {
     m_panel->addListCommands(p, actions);
     m_commands->add({
         MakeCommand(p + QStringLiteral("Tahsilat"), QStringLiteral("Tahsilat / Ödeme"),
-                    {QKS(Qt::CTRL | Qt::Key_O)}, row,
-                    Settle() ? std::function<void()>([this] { CollectOrPay(); })
-                             : std::function<void()>()),
+                    {QKS(Qt::CTRL | Qt::Key_O)}, row, [this] { CollectOrPay(); }),
         MakeCommand(p + QStringLiteral("HareketlerineGit"), QStringLiteral("Hareketlerini Aç"),
                     {QKS(Qt::CTRL | Qt::Key_H)}, row, [this] { OpenAccountMovements(); }),
         MakeCommand(p + QStringLiteral("Ekle"), QStringLiteral("Hatırlatma Ekle"),
@@ -330,12 +332,12 @@ void Tfrm_Hatirlatma::DeleteReminder() {
 
 void Tfrm_Hatirlatma::CollectOrPay() {
     m_panel->Grid->setFocus();
-    if (!reminderIsCurrent() || !Settle())
+    if (!reminderIsCurrent())
         return;
     const velor::table::RowView r = DM->T_Hatirlatma.current();
     if (!CanSettle(r.integer(H::DURUM), r.integer(H::TODID), this))
         return;
-    Settle()(frm_Main, SettlingKinds(r.text(H::TUR)), QStringLiteral("Hatırlatma"));
+    OpenCollectionPayment(frm_Main, SettlingKinds(r.text(H::TUR)), CollectionSource::Hatirlatma);
     RemindersChanged();
 }
 

@@ -78,22 +78,3 @@ void OpenReminderAccount(int cid, const QString& advice) {
 }
 
 } // namespace velor::reminders
-
-namespace velor::reminders {
-
-namespace {
-SettleWindow& settleWindow() {
-    static SettleWindow window;
-    return window;
-}
-} // namespace
-
-void SetSettleWindow(SettleWindow window) {
-    settleWindow() = std::move(window);
-}
-
-const SettleWindow& Settle() {
-    return settleWindow();
-}
-
-} // namespace velor::reminders

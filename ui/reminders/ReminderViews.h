@@ -42,15 +42,3 @@ bool CanSettle(int durum, int todid, QWidget* owner);
 void OpenReminderAccount(int cid, const QString& advice);
 
 } // namespace velor::reminders
-
-#include <functional>
-
-namespace velor::reminders {
-
-// The collection and payment entry a reminder is settled with: (owner, kinds "TUV" or "OPR",
-// source "Hatırlatma" or "HTCari"). Until it is given, "Tahsilat / Ödeme" stays unavailable.
-using SettleWindow = std::function<void(QWidget*, const QString&, const QString&)>;
-void SetSettleWindow(SettleWindow window);
-const SettleWindow& Settle();
-
-} // namespace velor::reminders

@@ -4,6 +4,7 @@
 #include "ui/reminders/HTAra.h"
 #include "ui/reminders/HTDetay.h"
 #include "ui/reminders/ReminderGrid.h"
+#include "ui/reports/Total.h"
 #include "ui/shell/Theme.h"
 
 #include "platform/widgets/ButtonEdit.h"
@@ -236,6 +237,50 @@ TEST_F(RemindersTest, EmptyListLeavesRowCommandsOff) {
         EXPECT_FALSE(p->commands()->isAvailable(QString::fromLatin1(id))) << id;
     EXPECT_TRUE(p->commands()->isAvailable(QStringLiteral("PHTEkle")));
     EXPECT_TRUE(p->commands()->isAvailable(QStringLiteral("PHTYenile")));
+}
+
+// Guards "Listeyi Topla": only the rows the quick search lets through are summed, a collection's
+// passive, completed and pending parts in their rows and the payments in theirs.
+TEST_F(RemindersTest, TotalsOfTheShownRows) {
+    ASSERT_NO_FATAL_FAILURE(signInToDemo());
+    const int cid = account(0);
+    const QString word = QStringLiteral("TOPLAMSINAMASI");
+    addReminder(cid, QStringLiteral("G"), 5, 10, 1, word);
+    addReminder(cid, QStringLiteral("G"), 5, 15, 0, word);
+    addReminder(cid, QStringLiteral("G"), -1, 20, 1, word, true);
+    addReminder(cid, QStringLiteral("H"), 5, 30, 1, word);
+    addReminder(cid, QStringLiteral("H"), 5, 999, 1, QStringLiteral("BAŞKA"));
+    ASSERT_NO_FATAL_FAILURE(reloadReminders());
+    Tfrm_Hatirlatma* p = page();
+    ASSERT_NE(p, nullptr);
+    p->SelectQuickSearchMode(2);
+    p->panel()->Edit->setFocus();
+    p->panel()->Edit->setText(word);
+    ASSERT_EQ(DM->T_Hatirlatma.rowCount(), 4);
+
+    QStringList shown;
+    bool opened = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<Tfrm_Total*>(QApplication::activeModalWidget());
+        if (opened || !w)
+            return;
+        opened = true;
+        const auto& t = w->T_Toplam;
+        for (const auto rec : t.rows()) {
+            if (!t.amount(rec, 2).isZero())
+                shown << t.text(rec, 1).trimmed() + QStringLiteral("=") +
+                             t.amount(rec, 2).toDisplay();
+        }
+        w->reject();
+    });
+    timer.start();
+    ASSERT_TRUE(p->commands()->run(QStringLiteral("PHTListeyiTopla")));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(shown, (QStringList{"Toplam Tahsilat=45,00", "Pasif Tahsilat=15,00",
+                                  "Tamamlanan Tahsilat=20,00", "Bekleyen Tahsilat=10,00",
+                                  "Toplam Ödeme=30,00", "Bekleyen Ödeme=30,00"}));
 }
 
 } // namespace
