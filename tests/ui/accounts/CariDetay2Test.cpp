@@ -14,6 +14,7 @@
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DateTimeEdit.h"
+#include "support/CardItems.h"
 #include "support/ModalAnswerer.h"
 #include "support/Wait.h"
 #include "ui/accounts/Cari.h"
@@ -108,27 +109,9 @@ protected:
 
     // A new account of `currency`, loaded and shown with its movements.
     int addAccount(const QString& unvan, const QString& currency = QStringLiteral("TL")) {
-        const int id = post(QStringLiteral("velor.add_set_carikart"), {"id=0",
-                                                                       "tarih=0",
-                                                                       "durum=1",
-                                                                       "kid=0",
-                                                                       "pbirim=" + currency,
-                                                                       "kod=" + unvan.left(6),
-                                                                       "okod=",
-                                                                       "unvan=" + unvan,
-                                                                       "yetkili=",
-                                                                       "gsm=",
-                                                                       "tel=",
-                                                                       "faks=",
-                                                                       "adres=",
-                                                                       "il=",
-                                                                       "ilce=",
-                                                                       "vd=",
-                                                                       "vn=",
-                                                                       "eposta=",
-                                                                       "web=",
-                                                                       "limit=0",
-                                                                       "bakiye=0"})
+        const int id = post(QStringLiteral("velor.add_set_carikart"),
+                            velor::test::CariCardItems(
+                                {.unvan = unvan, .kod = unvan.left(6), .pbirim = currency}))
                            .toInt();
         EXPECT_GT(id, 0);
         m_page->RefreshCards();
