@@ -41,6 +41,10 @@
 //            way) or signals; the order and filter are applied once when the loader ends.
 //            emptyTable() removes every record. notifyValuesChanged() repaints grids after
 //            calculated values changed (it does not re-sort or re-filter).
+// Sharing   shareColumns(owner, fields) makes some stored fields of a copy (a picker copy kept
+//            in step by hooks) the owner's columns themselves, so their values are held once.
+//            Both tables then make and drop their records together, record for record: a
+//            record made out of step throws RecordTableError.
 // Display    setDisplayText(field, fn) (grids and printouts show fn's text) and
 //            setDisplayFormat(field, "#,##0.00") for numbers; displayText(id, field).
 //
@@ -323,8 +327,14 @@ public:
     // Calculated values changed for every row (e.g. recomputed running balances): repaint.
     void notifyValuesChanged();
 
-    // Bytes held by the records (for measurements).
+    // Bytes held by the records (for measurements); columns shared with an owner are counted
+    // by the owner.
     std::size_t memoryBytes() const;
+
+    // Each pair is (this table's field, the owner's field), both stored and of one type and
+    // size. Called on two empty tables; the owner must outlive this table. Values written
+    // through either table are seen by both.
+    void shareColumns(RecordTable& owner, std::span<const std::pair<int, int>> fields);
 
     // For the filter compiler: the stored column of a field (null for calculated fields) and
     // its folded keys, made on first request.
@@ -393,6 +403,8 @@ private:
     void writeBuffer(RecordId id);
     RecordId newRecord();
     void dropLastRecord();
+    // Whether the partner sharing columns with this table holds a record at id.
+    bool partnerHolds(RecordId id) const;
     void checkBrowseMode();
 
     // Order and filter
@@ -417,7 +429,10 @@ private:
 
     std::vector<FieldDef> m_fields;
     std::vector<int> m_columnOf; // field -> column index, -1 when calculated
-    std::vector<std::unique_ptr<detail::Column>> m_columns;
+    std::vector<std::shared_ptr<detail::Column>> m_columns;
+    std::vector<std::uint8_t> m_columnShared;           // by column: also a column of m_partner
+    std::vector<std::uint8_t> m_columnBorrowed;         // by column: m_partner's, shared here
+    RecordTable* m_partner = nullptr;                   // the table sharing columns with this one
     std::vector<CalcFn> m_calc;                         // by field
     std::vector<DisplayFn> m_display;                   // by field
     std::vector<QString> m_displayFormat;               // by field

@@ -81,6 +81,14 @@ inline void storeText(detail::Column& col, RecordId id, QStringView value) {
     }
 }
 
+// storeText for edits: a value that did not change is not written again (a column shared by
+// two tables gets each edit from both).
+inline void storeChangedText(detail::Column& col, RecordId id, QStringView value) {
+    if (col.text.view(id) == utf8Of(cutToSize(value, col)))
+        return;
+    storeText(col, id, value);
+}
+
 inline std::int64_t dayTimeOf(const QDateTime& dt) {
     if (!dt.isValid())
         return empty::Int64;
