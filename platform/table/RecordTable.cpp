@@ -637,6 +637,7 @@ void truncateColumn(detail::Column& col, std::size_t n) {
     col.i64.resize(std::min(col.i64.size(), n));
     col.f64.resize(std::min(col.f64.size(), n));
     col.blob.resize(std::min(col.blob.size(), n));
+    ++col.writes;
     col.text.truncateRows(n);
     if (col.keys)
         col.keys->truncateRows(n);
@@ -675,6 +676,7 @@ RecordId RecordTable::newRecord() {
             break;
         case FieldType::Text:
         case FieldType::Memo:
+            ++col->writes;
             col->text.appendRow();
             if (col->keys)
                 col->keys->appendRow();
@@ -685,6 +687,7 @@ RecordId RecordTable::newRecord() {
         }
     }
     m_alive.push_back(1);
+    ++m_contentVersion;
     return id;
 }
 
@@ -702,6 +705,7 @@ void RecordTable::dropLastRecord() {
             cache.resize(n);
     }
     m_alive.pop_back();
+    ++m_contentVersion;
 }
 
 void RecordTable::checkBrowseMode() {
@@ -770,6 +774,7 @@ void RecordTable::post() {
     if (m_state == State::Browse)
         return;
 
+    ++m_contentVersion;
     const bool filtering = m_filtered && m_filter;
     const bool live = signalsLive();
     if (!live)
@@ -896,6 +901,7 @@ void RecordTable::deleteRecord() {
         throw RecordTableError("table " + objectName().toStdString() + " has no current record");
     if (m_beforeDelete)
         m_beforeDelete(*this);
+    ++m_contentVersion;
 
     const bool filtering = m_filtered && m_filter;
     const bool live = signalsLive();
@@ -946,6 +952,7 @@ void RecordTable::enableControls() {
 }
 
 void RecordTable::notifyValuesChanged() {
+    ++m_contentVersion;
     if (signalsLive())
         Q_EMIT valuesChanged();
     else
@@ -965,6 +972,7 @@ void RecordTable::emptyTable() {
         col->i64 = {};
         col->f64 = {};
         col->blob = {};
+        ++col->writes;
         col->text.clear();
         if (col->keys)
             col->keys->clear();
@@ -977,6 +985,7 @@ void RecordTable::emptyTable() {
     m_rowsCopy = {};
     m_allCopy = {};
     ++m_generation;
+    ++m_contentVersion;
     endReset();
     moveTo(-1, true);
     m_bof = m_eof = true;

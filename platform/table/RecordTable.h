@@ -142,6 +142,16 @@ private:
     int m_field;
 };
 
+// The rows a filter kept, to be shown again without testing any row (a search text that
+// shrinks back to one searched before). Valid while the table's records, values and order
+// stay as they were.
+struct FilterResult {
+    QString filter;
+    bool caseInsensitive = false;
+    std::vector<RecordId> rows;
+    std::uint64_t contentVersion = 0;
+};
+
 // The filter and the current record, to put back after working on the table.
 struct TableState {
     QString filter;
@@ -197,6 +207,12 @@ struct Column {
     std::vector<QByteArray> blob;
     // Folded sort and match keys (TurkishFold.h), made when first needed, then kept current.
     std::unique_ptr<TextStore> keys;
+    // Text columns: each record's place among the keys (equal keys share one), kept by the
+    // last sort of rankedFor on this field alone, for as long as no value changed since.
+    std::uint64_t writes = 0;
+    std::vector<std::uint32_t> rank;
+    std::uint64_t rankedAt = ~std::uint64_t(0);
+    const void* rankedFor = nullptr;
 };
 
 } // namespace detail
@@ -312,6 +328,13 @@ public:
     void narrowFilter(const QString& expression);
     bool isFiltered() const { return m_filtered; }
     void setFiltered(bool on);
+    // The filter applied now and the rows it keeps (none unless filtering is on).
+    FilterResult filterResult() const;
+    // Applies a result kept earlier, filtering on, and goes to the first row; false (nothing
+    // changed) when a record, a value or the order changed since it was taken.
+    bool restoreFilter(const FilterResult& result);
+    // Whether the table shows that result now (restoring it would change nothing).
+    bool showsFilterResult(const FilterResult& result) const;
     bool filterCaseInsensitive() const { return m_caseInsensitive; }
     void setFilterCaseInsensitive(bool on);
     // Whether a record passes the current filter (true when filtering is off).
@@ -412,6 +435,9 @@ private:
     int compareField(int field, RecordId a, RecordId b) const;
     std::pair<std::uint64_t, std::uint64_t> sortPrefix(const IndexField& f, RecordId id) const;
     void sortAll();
+    // Sorting on one text field alone: by the ranks the last such sort kept, when they hold.
+    bool sortByRanks(const IndexField& f);
+    void keepRanks(const IndexField& f);
     void filterAll();
     std::size_t orderPosition(const RecordList& list, RecordId id) const;
     void updateCalcSortCache(RecordId id);
@@ -448,6 +474,8 @@ private:
     mutable const RecordList* m_rowsCopySource = nullptr;
     mutable std::uint64_t m_allCopyVersion = ~std::uint64_t(0);
     std::uint32_t m_generation = 0;
+    // Counts every change of records, values or order: kept filter results compare it.
+    std::uint64_t m_contentVersion = 0;
 
     QString m_indexText;
     std::vector<IndexField> m_index;

@@ -71,6 +71,7 @@ inline QStringView cutToSize(QStringView v, const detail::Column& col) {
 }
 
 inline void storeText(detail::Column& col, RecordId id, QStringView value) {
+    ++col.writes;
     value = cutToSize(value, col);
     char* out = col.text.beginWrite(id, fold::maxUtf8Bytes(std::size_t(value.size())));
     col.text.commitWrite(id, fold::encodeUtf8(value, out));
