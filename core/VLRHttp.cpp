@@ -212,7 +212,7 @@ struct TVLRHttp::Shared {
     QByteArray Received;
     // Beyond this many bytes not yet taken the worker waits, and TCP holds the service back,
     // so a reader slower than the network never makes the reply pile up in memory.
-    static constexpr qsizetype MaxWaiting = 4 * 1024 * 1024;
+    static constexpr qsizetype MaxWaiting = 1024 * 1024;
 
     void perform();
     void finish();

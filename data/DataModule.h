@@ -60,9 +60,11 @@ public:
 
     // ---- loaders (data/Loaders.cpp) ----
     // Each returns true when the request succeeded and the table was rebuilt, false (table
-    // untouched) when it failed. A malformed number in a strictly read field throws
-    // ConversionError once the table is usable again (ordered, on its first row, controls
-    // enabled), keeping the rows read before it.
+    // untouched) when it failed. A streamed list (cards, movements, report) whose transfer
+    // breaks off part way also returns false, its table then empty (and no card counted as
+    // loaded): part of a list must not pass for the list. A malformed number in a strictly read
+    // field throws ConversionError once the table is usable again (ordered, on its first row,
+    // controls enabled), keeping the rows read before it.
     bool LoadCompanies();
     bool LoadCompanyLogo(int companyId);
     // The notes index of the company on T_Firma's current row.
@@ -139,9 +141,11 @@ public:
     velor::data::RunningBalances BankaBalances;
     // The card's record in T_CariKart, T_KasaKart or T_BankaKart by a hash of the ids, whatever
     // the filter shows; NoRecord when absent.
-    velor::table::RecordId CariCardRecord(int cardId) const { return m_cariCards.find(cardId); }
-    velor::table::RecordId KasaCardRecord(int cardId) const { return m_kasaCards.find(cardId); }
-    velor::table::RecordId BankaCardRecord(int cardId) const { return m_bankaCards.find(cardId); }
+    velor::table::RecordId CariCardRecord(int cardId) const { return m_cariCardIndex.find(cardId); }
+    velor::table::RecordId KasaCardRecord(int cardId) const { return m_kasaCardIndex.find(cardId); }
+    velor::table::RecordId BankaCardRecord(int cardId) const {
+        return m_bankaCardIndex.find(cardId);
+    }
 
     // Names from the picker copies (their filters ignored); empty when absent.
     QString CariTitleOf(int cardId) const;
@@ -160,15 +164,13 @@ private:
                            bool cash);
     velor::data::AmountPair totalsRequest(const QString& body);
 
-    // Look-ups by ID, declared after the tables they index.
+    // Look-ups by ID, declared after the tables they index. A card table and its picker copy
+    // share their records' ids (Tables.cpp), so one index serves both.
     velor::data::IdIndex m_categoryIndex{T_Kategori, velor::data::fld::Kategori::ID};
-    velor::data::IdIndex m_cariCardIndex{X_CariKart, velor::data::fld::XCariKart::ID};
-    velor::data::IdIndex m_kasaCardIndex{X_KasaKart, velor::data::fld::XKasaKart::ID};
-    velor::data::IdIndex m_bankaCardIndex{X_BankaKart, velor::data::fld::XBankaKart::ID};
+    velor::data::IdIndex m_cariCardIndex{T_CariKart, velor::data::fld::CariKart::ID};
+    velor::data::IdIndex m_kasaCardIndex{T_KasaKart, velor::data::fld::KasaKart::ID};
+    velor::data::IdIndex m_bankaCardIndex{T_BankaKart, velor::data::fld::BankaKart::ID};
     velor::data::IdIndex m_reminderIndex{X_Hatirlatma, velor::data::fld::XHatirlatma::ID};
-    velor::data::IdIndex m_cariCards{T_CariKart, velor::data::fld::CariKart::ID};
-    velor::data::IdIndex m_kasaCards{T_KasaKart, velor::data::fld::KasaKart::ID};
-    velor::data::IdIndex m_bankaCards{T_BankaKart, velor::data::fld::BankaKart::ID};
     // ---- end of the record tables ----
 };
 

@@ -47,12 +47,8 @@ namespace KK = fld::KasaKart;
 namespace BK = fld::BankaKart;
 static_assert(KK::ID == 0 && KK::DURUM == 1 && KK::PBIRIM == 2 && KK::KASAADI == 5 &&
               KK::RENK == 6 && KK::GIDER == 8);
-static_assert(fld::XKasaKart::ID == 0 && fld::XKasaKart::DURUM == 1 &&
-              fld::XKasaKart::PBIRIM == 2 && fld::XKasaKart::KASAADI == 5);
 static_assert(BK::ID == 0 && BK::DURUM == 1 && BK::PBIRIM == 2 && BK::IBAN == 7 && BK::RENK == 8 &&
               BK::GIDER == 10);
-static_assert(fld::XBankaKart::ID == 0 && fld::XBankaKart::DURUM == 1 &&
-              fld::XBankaKart::PBIRIM == 2 && fld::XBankaKart::IBAN == 7);
 
 Amount amountOf(QStringView text) {
     return velor::data::AmountValue(text);
@@ -151,9 +147,11 @@ template <class Fill> bool postAndFill(TDM& dm, const QString& body, Fill&& fill
 
 // Posts a list request and fills the table while the reply arrives, so a long list is never
 // held whole and the window stays alive. False when the service does not answer with status
-// 200 (the tables are then untouched) or when the transfer breaks off part way (the rows read
-// until then stay, as after a malformed field).
-template <class Fill> bool streamAndFill(TDM& dm, const QString& body, Fill&& fill) {
+// 200 (the tables are then untouched) or when the transfer breaks off part way: `discard` then
+// empties what the rows read until then filled, so that part of a list never passes for the
+// list (the caller shows the failure).
+template <class Fill, class Discard>
+bool streamAndFill(TDM& dm, const QString& body, Fill&& fill, Discard&& discard) {
     QString failure;
     const std::unique_ptr<velor::core::StreamedReply> reply = dm.OpenRequest(body, failure);
     if (!reply)
@@ -163,9 +161,16 @@ template <class Fill> bool streamAndFill(TDM& dm, const QString& body, Fill&& fi
     try {
         fill(rows);
     } catch (const velor::data::TransferBroken&) {
+        discard();
         return false;
     }
     return true;
+}
+
+// What a broken movement list leaves: no movements, and none of any card counted as loaded.
+void discardMovements(RecordTable& table, int& loadedId) {
+    table.emptyTable();
+    loadedId = 0;
 }
 
 // Every movement list row starts with ID, CID, KID, BID, the time, KOD, OKOD and TUR, and
@@ -241,8 +246,7 @@ struct CountOnExit {
 };
 
 // The cash box and bank account card lists differ only in their tables and field numbers.
-// Both replies give the fields in the table's order up to GIDER, and the picker copy keeps
-// the texts at the same numbers.
+// Both replies give the fields in the table's order up to GIDER.
 struct CashCardFields {
     int lastText; // the texts run from PBIRIM to this field
     int renk;
@@ -250,16 +254,14 @@ struct CashCardFields {
     int gider;
     int bakiye;
     int note;
-    int copyRenk;
-    int copyBakiye;
 };
 
-constexpr CashCardFields KasaCardFields{
-    fld::KasaKart::KASAADI, fld::KasaKart::RENK, fld::KasaKart::GELIR, fld::KasaKart::GIDER,
-    fld::KasaKart::BAKIYE,  fld::KasaKart::NOTE, fld::XKasaKart::RENK, fld::XKasaKart::BAKIYE};
-constexpr CashCardFields BankaCardFields{
-    fld::BankaKart::IBAN,   fld::BankaKart::RENK, fld::BankaKart::GELIR, fld::BankaKart::GIDER,
-    fld::BankaKart::BAKIYE, fld::BankaKart::NOTE, fld::XBankaKart::RENK, fld::XBankaKart::BAKIYE};
+constexpr CashCardFields KasaCardFields{fld::KasaKart::KASAADI, fld::KasaKart::RENK,
+                                        fld::KasaKart::GELIR,   fld::KasaKart::GIDER,
+                                        fld::KasaKart::BAKIYE,  fld::KasaKart::NOTE};
+constexpr CashCardFields BankaCardFields{fld::BankaKart::IBAN,   fld::BankaKart::RENK,
+                                         fld::BankaKart::GELIR,  fld::BankaKart::GIDER,
+                                         fld::BankaKart::BAKIYE, fld::BankaKart::NOTE};
 
 struct CashCardTables {
     RecordTable& cards;
@@ -302,13 +304,8 @@ void fillCashCards(const CashCardTables& t, const CashCardFields& n, const Recor
         load.setInteger(n.note, noted.count(id) ? 1 : 0);
         load.endRow();
 
+        // Every field of the copy is a column of the card table.
         copy.beginRow();
-        copy.setInteger(ID, id);
-        copy.setInteger(DURUM, durum);
-        for (int i = PBIRIM; i <= n.lastText; ++i)
-            copy.setText(i, f[i]);
-        copy.setInteger(n.copyRenk, renk);
-        copy.setAmount(n.copyBakiye, bakiye);
         copy.endRow();
     });
 }
@@ -572,8 +569,15 @@ void TDM::FillReminders(QStringView reply) {
 }
 
 bool TDM::LoadCariCards(const QString& order) {
-    return streamAndFill(*this, QStringLiteral("islem=velor.get_carikart"),
-                         [&](RowSource& rows) { FillCariCards(rows, order); });
+    return streamAndFill(
+        *this, QStringLiteral("islem=velor.get_carikart"),
+        [&](RowSource& rows) { FillCariCards(rows, order); },
+        [this] {
+            T_CariKart.emptyTable();
+            X_CariKart.emptyTable();
+            m_cariCardIndex.invalidate();
+            CariCardCount = 0;
+        });
 }
 
 void TDM::FillCariCards(QStringView reply, const QString& order) {
@@ -633,20 +637,10 @@ void TDM::FillCariCards(RowSource& reader, const QString& order) {
             load.setInteger(F::HATIRLATMA, reminded.count(id) ? 1 : 0);
             load.endRow();
 
+            // The copy shares the card's columns; STARIH is its own.
             copy.beginRow();
-            copy.setInteger(X::ID, id);
-            copy.setInteger(X::DURUM, durum);
-            copy.setInteger(X::KID, kid);
-            copy.setText(X::PBIRIM, f[F::PBIRIM]);
-            copy.setText(X::KOD, f[F::KOD]);
-            copy.setText(X::OKOD, f[F::OKOD]);
-            copy.setText(X::UNVAN, f[F::UNVAN]);
-            copy.setText(X::YETKILI, f[F::YETKILI]);
-            copy.setText(X::GSM, f[F::GSM]);
-            copy.setInteger(X::RENK, renk);
             if (starih.isValid())
                 copy.setDate(X::STARIH, starih);
-            copy.setAmount(X::BAKIYE, bakiye);
             copy.endRow();
         });
     }
@@ -712,12 +706,16 @@ void TDM::FillBankaCards(QStringView reply) {
 // ---------------------------------------------------------------- movements
 
 bool TDM::LoadCariMovements(int cardId) {
-    return streamAndFill(*this,
-                         QStringLiteral("islem=velor.get_cari_data&cid=") + QString::number(cardId),
-                         [&](RowSource& rows) {
-                             LoadedCariID = cardId;
-                             FillCariMovements(rows);
-                         });
+    return streamAndFill(
+        *this, QStringLiteral("islem=velor.get_cari_data&cid=") + QString::number(cardId),
+        [&](RowSource& rows) {
+            LoadedCariID = cardId;
+            FillCariMovements(rows);
+        },
+        [this] {
+            discardMovements(T_Cari, LoadedCariID);
+            CariMovementCount = 0;
+        });
 }
 
 void TDM::FillCariMovements(QStringView reply) {
@@ -761,22 +759,26 @@ void TDM::FillCariMovements(RowSource& reader) {
 }
 
 bool TDM::LoadKasaMovements(int cardId) {
-    return streamAndFill(*this,
-                         QStringLiteral("islem=velor.get_kasa_data&kid=") + QString::number(cardId),
-                         [&](RowSource& rows) {
-                             LoadedKasaID = cardId;
-                             fillCashMovements(T_Kasa, rows, true);
-                         });
+    return streamAndFill(
+        *this, QStringLiteral("islem=velor.get_kasa_data&kid=") + QString::number(cardId),
+        [&](RowSource& rows) {
+            LoadedKasaID = cardId;
+            fillCashMovements(T_Kasa, rows, true);
+        },
+        [this] { discardMovements(T_Kasa, LoadedKasaID); });
 }
 
 bool TDM::LoadKasaMovementsBetween(int cardId, const QDate& firstDay, const QDate& lastDay) {
     const QString body = QStringLiteral("islem=velor.get_kasa_data_ara") +
                          period(firstDay, lastDay) + QStringLiteral("&kid=") +
                          QString::number(cardId);
-    return streamAndFill(*this, body, [&](RowSource& rows) {
-        LoadedKasaID = cardId;
-        fillCashMovements(T_Kasa, rows, true);
-    });
+    return streamAndFill(
+        *this, body,
+        [&](RowSource& rows) {
+            LoadedKasaID = cardId;
+            fillCashMovements(T_Kasa, rows, true);
+        },
+        [this] { discardMovements(T_Kasa, LoadedKasaID); });
 }
 
 bool TDM::LoadBankaMovements(int cardId) {
@@ -785,17 +787,21 @@ bool TDM::LoadBankaMovements(int cardId) {
         [&](RowSource& rows) {
             LoadedBankaID = cardId;
             fillCashMovements(T_Banka, rows, false);
-        });
+        },
+        [this] { discardMovements(T_Banka, LoadedBankaID); });
 }
 
 bool TDM::LoadBankaMovementsBetween(int cardId, const QDate& firstDay, const QDate& lastDay) {
     const QString body = QStringLiteral("islem=velor.get_banka_data_ara") +
                          period(firstDay, lastDay) + QStringLiteral("&bid=") +
                          QString::number(cardId);
-    return streamAndFill(*this, body, [&](RowSource& rows) {
-        LoadedBankaID = cardId;
-        fillCashMovements(T_Banka, rows, false);
-    });
+    return streamAndFill(
+        *this, body,
+        [&](RowSource& rows) {
+            LoadedBankaID = cardId;
+            fillCashMovements(T_Banka, rows, false);
+        },
+        [this] { discardMovements(T_Banka, LoadedBankaID); });
 }
 
 void TDM::FillKasaMovements(QStringView reply) {
@@ -839,7 +845,7 @@ void TDM::fillCashMovements(RecordTable& table, RowSource& reply, bool cash) {
 bool TDM::LoadReport(const QStringList& queryItems) {
     return streamAndFill(
         *this, QStringLiteral("islem=velor.get_rapor_cari&sorgu=") + EncodeDataParam(queryItems),
-        [this](RowSource& rows) { FillReport(rows); });
+        [this](RowSource& rows) { FillReport(rows); }, [this] { T_RaporCari.emptyTable(); });
 }
 
 void TDM::FillReport(QStringView reply) {

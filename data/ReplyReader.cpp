@@ -2,6 +2,7 @@
 
 #include "core/CommonUtils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -132,6 +133,9 @@ StreamRowReader::StreamRowReader(std::function<bool(QByteArray&)> read,
     , m_complete(std::move(complete)) {}
 
 bool StreamRowReader::next(QStringView& row) {
+    // Pieces are decoded a slice at a time: a piece of megabytes decoded whole would hold twice
+    // its size again in UTF-16, for rows that are read one by one anyway.
+    constexpr qsizetype SliceBytes = 256 * 1024;
     for (;;) {
         const qsizetype n = m_text.size();
         if (m_at < n) {
@@ -141,30 +145,38 @@ bool StreamRowReader::next(QStringView& row) {
             m_at = at < 0 ? n : at + 1;
             return true;
         }
+        if (m_pieceAt < m_piece.size()) {
+            const QByteArrayView rest = QByteArrayView(m_piece).sliced(m_pieceAt);
+            // Whole rows only: up to the last separator of the slice, or the first after it.
+            qsizetype cut = rest.first(std::min(rest.size(), SliceBytes)).lastIndexOf(char(RowSep));
+            if (cut < 0)
+                cut = rest.indexOf(char(RowSep), SliceBytes);
+            if (cut < 0) {
+                m_pending += rest;
+                m_pieceAt = m_piece.size();
+                continue;
+            }
+            decode(m_pending, rest.first(cut + 1));
+            m_pending.resize(0);
+            m_pieceAt += cut + 1;
+            continue;
+        }
         if (m_ended)
             return false;
-        QByteArray& bytes = m_piece;
-        if (!m_read(bytes)) {
+        m_pieceAt = 0;
+        if (!m_read(m_piece)) {
+            m_piece.resize(0);
             if (!m_complete())
                 throw TransferBroken();
             m_ended = true;
             decode(m_pending, {});
-            m_pending.clear();
-            continue;
+            m_pending.resize(0);
         }
-        const qsizetype cut = bytes.lastIndexOf(char(RowSep));
-        if (cut < 0) {
-            m_pending += bytes;
-            continue;
-        }
-        // The whole rows: what waited, then this piece up to its last separator.
-        decode(m_pending, QByteArrayView(bytes).first(cut + 1));
-        m_pending = bytes.sliced(cut + 1);
     }
 }
 
 void StreamRowReader::decode(QByteArrayView head, QByteArrayView tail) {
-    // Into the same buffer every time: a fresh one per piece would be fresh pages to fault in.
+    // Into the same buffer every time: a fresh one per slice would be fresh pages to fault in.
     m_text.resize(head.size() + tail.size());
     QChar* out = m_text.data();
     out = m_decoder.appendToBuffer(out, head);

@@ -82,9 +82,10 @@ private:
 
     std::function<bool(QByteArray&)> m_read;
     std::function<bool()> m_complete;
-    QByteArray m_piece;   // the last piece read; its room is handed back for the next
-    QByteArray m_pending; // bytes after the last row separator so far
-    QString m_text;       // decoded whole rows
+    QByteArray m_piece;      // the last piece read; its room is handed back for the next
+    qsizetype m_pieceAt = 0; // where the rows of m_piece not yet decoded start
+    QByteArray m_pending;    // bytes after the last row separator so far
+    QString m_text;          // decoded whole rows
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     qsizetype m_at = 0;
     bool m_ended = false;

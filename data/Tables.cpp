@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using velor::table::FieldType;
@@ -70,6 +71,22 @@ void defineCopy(RecordTable& table, std::span<const FieldSpec> original, const Q
         specs.push_back(spec);
     }
     define(table, specs, index);
+}
+
+// A card copy holds the values its hooks copy unchanged in its card table's own columns, so a
+// million cards keep their codes and titles once; `own` names the fields it keeps itself (those
+// copied only under a condition).
+void shareCopiedColumns(RecordTable& copy, RecordTable& cards,
+                        std::initializer_list<const char*> own = {}) {
+    std::vector<std::pair<int, int>> shared;
+    for (int f = 0; f < copy.fieldCount(); ++f) {
+        const QString& name = copy.fieldDef(f).name;
+        const bool kept = std::any_of(own.begin(), own.end(),
+                                      [&](const char* o) { return name == QLatin1String(o); });
+        if (!kept)
+            shared.emplace_back(f, cards.requireField(name));
+    }
+    copy.shareColumns(cards, shared);
 }
 
 std::span<const FieldSpec> firmaFields() {
@@ -343,12 +360,15 @@ void TDM::defineTables() {
             {ID, "ID"}, {DURUM, "DURUM"}, {KID, "KID"}, {PBIRIM, "PBIRIM"}, {KOD, "KOD"},
             {OKOD, "OKOD"}, {UNVAN, "UNVAN"}, {YETKILI, "YETKILI"}, {GSM, "GSM"},
             {RENK, "RENK"}, {STARIH, "STARIH"}, {BAKIYE, "BAKIYE"}});
+        // STARIH is copied only when not empty, so the copy keeps its own.
+        shareCopiedColumns(X_CariKart, T_CariKart, {"STARIH"});
     }
     {
         using namespace fld::XKasaKart;
         defineCopy(X_KasaKart, kasaKartFields(), byIdDesc, {
             {ID, "ID"}, {DURUM, "DURUM"}, {PBIRIM, "PBIRIM"}, {KOD, "KOD"}, {OKOD, "OKOD"},
             {KASAADI, "KASAADI"}, {RENK, "RENK"}, {BAKIYE, "BAKIYE"}});
+        shareCopiedColumns(X_KasaKart, T_KasaKart);
     }
     {
         using namespace fld::XBankaKart;
@@ -356,6 +376,7 @@ void TDM::defineTables() {
             {ID, "ID"}, {DURUM, "DURUM"}, {PBIRIM, "PBIRIM"}, {KOD, "KOD"}, {OKOD, "OKOD"},
             {BANKAADI, "BANKAADI"}, {HESAPADI, "HESAPADI"}, {IBAN, "IBAN"}, {RENK, "RENK"},
             {BAKIYE, "BAKIYE"}});
+        shareCopiedColumns(X_BankaKart, T_BankaKart);
     }
     {
         // Every field but GSM.

@@ -22,7 +22,12 @@ using namespace velor::table;
 
 namespace {
 
-constexpr int Rows = 100000;
+// 100,000 rows, or VELOR_BENCH_ROWS (e.g. 1000000 for the million-card figures).
+int rowsToUse() {
+    const int rows = qEnvironmentVariableIntValue("VELOR_BENCH_ROWS");
+    return rows > 0 ? rows : 100000;
+}
+const int Rows = rowsToUse();
 
 // ------------------------------------------------------------------ reply-like data
 

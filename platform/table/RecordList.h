@@ -79,6 +79,13 @@ public:
         }
     }
 
+    void assign(std::span<const RecordId> ids) {
+        ++m_version;
+        m_buf.assign(ids.begin(), ids.end());
+        m_begin = 0;
+        m_end = m_buf.size();
+    }
+
     // Keeps, in order, the ids for which keep(id) holds.
     template <class Keep> void keepIf(Keep&& keep) {
         ++m_version;

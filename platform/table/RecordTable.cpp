@@ -16,7 +16,10 @@ RecordTable::RecordTable(const QString& name, QObject* parent)
     setObjectName(name);
 }
 
-RecordTable::~RecordTable() = default;
+RecordTable::~RecordTable() {
+    if (m_partner)
+        m_partner->m_partner = nullptr;
+}
 
 int RecordTable::addField(const QString& name, FieldType type, int size) {
     if (!m_alive.empty())
@@ -25,11 +28,13 @@ int RecordTable::addField(const QString& name, FieldType type, int size) {
         throw RecordTableError("field " + name.toStdString() + " defined twice");
     beginReset();
     m_fields.push_back(FieldDef{name, type, size, false});
-    auto col = std::make_unique<detail::Column>();
+    auto col = std::make_shared<detail::Column>();
     col->type = type;
     col->size = size;
     m_columnOf.push_back(int(m_columns.size()));
     m_columns.push_back(std::move(col));
+    m_columnShared.push_back(0);
+    m_columnBorrowed.push_back(0);
     m_calc.emplace_back();
     m_display.emplace_back();
     m_displayFormat.emplace_back();
@@ -84,6 +89,36 @@ QStringList RecordTable::fieldNames() const {
     for (const auto& f : m_fields)
         out << f.name;
     return out;
+}
+
+void RecordTable::shareColumns(RecordTable& owner, std::span<const std::pair<int, int>> fields) {
+    if (!m_alive.empty() || !owner.m_alive.empty())
+        throw RecordTableError("columns are shared between empty tables only");
+    if ((m_partner && m_partner != &owner) || (owner.m_partner && owner.m_partner != this) ||
+        &owner == this)
+        throw RecordTableError("table " + objectName().toStdString() +
+                               " shares columns with one other table only");
+    for (const auto& [mine, theirs] : fields) {
+        checkField(mine);
+        owner.checkField(theirs);
+        const FieldDef& a = m_fields[std::size_t(mine)];
+        const FieldDef& b = owner.m_fields[std::size_t(theirs)];
+        if (a.calculated || b.calculated || a.type != b.type || a.size != b.size)
+            throw RecordTableError(objectName().toStdString() + "." + a.name.toStdString() +
+                                   " cannot share " + owner.objectName().toStdString() + "." +
+                                   b.name.toStdString());
+        const auto c = std::size_t(m_columnOf[std::size_t(mine)]);
+        const auto oc = std::size_t(owner.m_columnOf[std::size_t(theirs)]);
+        m_columns[c] = owner.m_columns[oc];
+        m_columnShared[c] = m_columnBorrowed[c] = 1;
+        owner.m_columnShared[oc] = 1;
+    }
+    m_partner = &owner;
+    owner.m_partner = this;
+}
+
+bool RecordTable::partnerHolds(RecordId id) const {
+    return m_partner && id < m_partner->m_alive.size();
 }
 
 void RecordTable::checkField(int field) const {
@@ -569,17 +604,63 @@ void RecordTable::writeBuffer(RecordId id) {
         else if (def.type == FieldType::Float)
             col.f64[id] = c.f;
         else if (isTextType(def.type))
-            storeText(col, id, c.s);
+            storeChangedText(col, id, c.s);
         else
             col.blob[id] = c.b;
     }
 }
 
+namespace {
+
+std::size_t columnRows(const detail::Column& col) {
+    switch (col.type) {
+    case FieldType::Integer:
+    case FieldType::Date:
+    case FieldType::Time:
+        return col.i32.size();
+    case FieldType::Amount:
+    case FieldType::DateTime:
+        return col.i64.size();
+    case FieldType::Float:
+        return col.f64.size();
+    case FieldType::Text:
+    case FieldType::Memo:
+        return col.text.rows();
+    case FieldType::Blob:
+        return col.blob.size();
+    }
+    return 0;
+}
+
+void truncateColumn(detail::Column& col, std::size_t n) {
+    col.i32.resize(std::min(col.i32.size(), n));
+    col.i64.resize(std::min(col.i64.size(), n));
+    col.f64.resize(std::min(col.f64.size(), n));
+    col.blob.resize(std::min(col.blob.size(), n));
+    ++col.writes;
+    col.text.truncateRows(n);
+    if (col.keys)
+        col.keys->truncateRows(n);
+}
+
+} // namespace
+
 RecordId RecordTable::newRecord() {
     const auto id = RecordId(m_alive.size());
     if (id >= BufferRecord)
         throw RecordTableError("table " + objectName().toStdString() + " is full");
-    for (auto& col : m_columns) {
+    // A shared column has the record already when the partner made it first; any other count
+    // means the two tables went out of step, and writing on would mix two records' values.
+    const bool partnerMadeIt = partnerHolds(id);
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_columnShared[c] && columnRows(*m_columns[c]) != id + (partnerMadeIt ? 1 : 0))
+            throw RecordTableError("table " + objectName().toStdString() +
+                                   " is out of step with the table sharing its columns");
+    }
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_columnShared[c] && partnerMadeIt)
+            continue;
+        auto& col = m_columns[c];
         switch (col->type) {
         case FieldType::Integer:
         case FieldType::Date:
@@ -595,6 +676,7 @@ RecordId RecordTable::newRecord() {
             break;
         case FieldType::Text:
         case FieldType::Memo:
+            ++col->writes;
             col->text.appendRow();
             if (col->keys)
                 col->keys->appendRow();
@@ -605,6 +687,7 @@ RecordId RecordTable::newRecord() {
         }
     }
     m_alive.push_back(1);
+    ++m_contentVersion;
     return id;
 }
 
@@ -612,20 +695,17 @@ void RecordTable::dropLastRecord() {
     if (m_alive.empty())
         return;
     const std::size_t n = m_alive.size() - 1;
-    for (auto& col : m_columns) {
-        col->i32.resize(std::min(col->i32.size(), n));
-        col->i64.resize(std::min(col->i64.size(), n));
-        col->f64.resize(std::min(col->f64.size(), n));
-        col->blob.resize(std::min(col->blob.size(), n));
-        col->text.truncateRows(n);
-        if (col->keys)
-            col->keys->truncateRows(n);
+    const bool partnerKeeps = partnerHolds(RecordId(n));
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        if (!(m_columnShared[c] && partnerKeeps))
+            truncateColumn(*m_columns[c], n);
     }
     for (auto& cache : m_calcSortCache) {
         if (cache.size() > n)
             cache.resize(n);
     }
     m_alive.pop_back();
+    ++m_contentVersion;
 }
 
 void RecordTable::checkBrowseMode() {
@@ -694,6 +774,7 @@ void RecordTable::post() {
     if (m_state == State::Browse)
         return;
 
+    ++m_contentVersion;
     const bool filtering = m_filtered && m_filter;
     const bool live = signalsLive();
     if (!live)
@@ -820,6 +901,7 @@ void RecordTable::deleteRecord() {
         throw RecordTableError("table " + objectName().toStdString() + " has no current record");
     if (m_beforeDelete)
         m_beforeDelete(*this);
+    ++m_contentVersion;
 
     const bool filtering = m_filtered && m_filter;
     const bool live = signalsLive();
@@ -870,6 +952,7 @@ void RecordTable::enableControls() {
 }
 
 void RecordTable::notifyValuesChanged() {
+    ++m_contentVersion;
     if (signalsLive())
         Q_EMIT valuesChanged();
     else
@@ -879,11 +962,17 @@ void RecordTable::notifyValuesChanged() {
 void RecordTable::emptyTable() {
     cancel();
     beginReset();
-    for (auto& col : m_columns) {
+    // Shared columns go with the last of the two tables to be emptied.
+    const bool partnerHasRecords = m_partner && !m_partner->m_alive.empty();
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_columnShared[c] && partnerHasRecords)
+            continue;
+        auto& col = m_columns[c];
         col->i32 = {};
         col->i64 = {};
         col->f64 = {};
         col->blob = {};
+        ++col->writes;
         col->text.clear();
         if (col->keys)
             col->keys->clear();
@@ -896,6 +985,7 @@ void RecordTable::emptyTable() {
     m_rowsCopy = {};
     m_allCopy = {};
     ++m_generation;
+    ++m_contentVersion;
     endReset();
     moveTo(-1, true);
     m_bof = m_eof = true;
@@ -909,7 +999,10 @@ std::size_t RecordTable::memoryBytes() const {
     std::size_t bytes = m_alive.capacity() + (m_order.capacity() + m_view.capacity() +
                                               m_rowsCopy.capacity() + m_allCopy.capacity()) *
                                                  sizeof(RecordId);
-    for (const auto& col : m_columns) {
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_columnBorrowed[c])
+            continue;
+        const auto& col = m_columns[c];
         bytes += col->i32.capacity() * 4 + col->i64.capacity() * 8 + col->f64.capacity() * 8;
         bytes += col->text.memoryBytes();
         if (col->keys)

@@ -41,6 +41,10 @@
 //            way) or signals; the order and filter are applied once when the loader ends.
 //            emptyTable() removes every record. notifyValuesChanged() repaints grids after
 //            calculated values changed (it does not re-sort or re-filter).
+// Sharing   shareColumns(owner, fields) makes some stored fields of a copy (a picker copy kept
+//            in step by hooks) the owner's columns themselves, so their values are held once.
+//            Both tables then make and drop their records together, record for record: a
+//            record made out of step throws RecordTableError.
 // Display    setDisplayText(field, fn) (grids and printouts show fn's text) and
 //            setDisplayFormat(field, "#,##0.00") for numbers; displayText(id, field).
 //
@@ -138,6 +142,16 @@ private:
     int m_field;
 };
 
+// The rows a filter kept, to be shown again without testing any row (a search text that
+// shrinks back to one searched before). Valid while the table's records, values and order
+// stay as they were.
+struct FilterResult {
+    QString filter;
+    bool caseInsensitive = false;
+    std::vector<RecordId> rows;
+    std::uint64_t contentVersion = 0;
+};
+
 // The filter and the current record, to put back after working on the table.
 struct TableState {
     QString filter;
@@ -193,6 +207,12 @@ struct Column {
     std::vector<QByteArray> blob;
     // Folded sort and match keys (TurkishFold.h), made when first needed, then kept current.
     std::unique_ptr<TextStore> keys;
+    // Text columns: each record's place among the keys (equal keys share one), kept by the
+    // last sort of rankedFor on this field alone, for as long as no value changed since.
+    std::uint64_t writes = 0;
+    std::vector<std::uint32_t> rank;
+    std::uint64_t rankedAt = ~std::uint64_t(0);
+    const void* rankedFor = nullptr;
 };
 
 } // namespace detail
@@ -308,6 +328,13 @@ public:
     void narrowFilter(const QString& expression);
     bool isFiltered() const { return m_filtered; }
     void setFiltered(bool on);
+    // The filter applied now and the rows it keeps (none unless filtering is on).
+    FilterResult filterResult() const;
+    // Applies a result kept earlier, filtering on, and goes to the first row; false (nothing
+    // changed) when a record, a value or the order changed since it was taken.
+    bool restoreFilter(const FilterResult& result);
+    // Whether the table shows that result now (restoring it would change nothing).
+    bool showsFilterResult(const FilterResult& result) const;
     bool filterCaseInsensitive() const { return m_caseInsensitive; }
     void setFilterCaseInsensitive(bool on);
     // Whether a record passes the current filter (true when filtering is off).
@@ -323,8 +350,14 @@ public:
     // Calculated values changed for every row (e.g. recomputed running balances): repaint.
     void notifyValuesChanged();
 
-    // Bytes held by the records (for measurements).
+    // Bytes held by the records (for measurements); columns shared with an owner are counted
+    // by the owner.
     std::size_t memoryBytes() const;
+
+    // Each pair is (this table's field, the owner's field), both stored and of one type and
+    // size. Called on two empty tables; the owner must outlive this table. Values written
+    // through either table are seen by both.
+    void shareColumns(RecordTable& owner, std::span<const std::pair<int, int>> fields);
 
     // For the filter compiler: the stored column of a field (null for calculated fields) and
     // its folded keys, made on first request.
@@ -393,6 +426,8 @@ private:
     void writeBuffer(RecordId id);
     RecordId newRecord();
     void dropLastRecord();
+    // Whether the partner sharing columns with this table holds a record at id.
+    bool partnerHolds(RecordId id) const;
     void checkBrowseMode();
 
     // Order and filter
@@ -400,6 +435,9 @@ private:
     int compareField(int field, RecordId a, RecordId b) const;
     std::pair<std::uint64_t, std::uint64_t> sortPrefix(const IndexField& f, RecordId id) const;
     void sortAll();
+    // Sorting on one text field alone: by the ranks the last such sort kept, when they hold.
+    bool sortByRanks(const IndexField& f);
+    void keepRanks(const IndexField& f);
     void filterAll();
     std::size_t orderPosition(const RecordList& list, RecordId id) const;
     void updateCalcSortCache(RecordId id);
@@ -417,7 +455,10 @@ private:
 
     std::vector<FieldDef> m_fields;
     std::vector<int> m_columnOf; // field -> column index, -1 when calculated
-    std::vector<std::unique_ptr<detail::Column>> m_columns;
+    std::vector<std::shared_ptr<detail::Column>> m_columns;
+    std::vector<std::uint8_t> m_columnShared;           // by column: also a column of m_partner
+    std::vector<std::uint8_t> m_columnBorrowed;         // by column: m_partner's, shared here
+    RecordTable* m_partner = nullptr;                   // the table sharing columns with this one
     std::vector<CalcFn> m_calc;                         // by field
     std::vector<DisplayFn> m_display;                   // by field
     std::vector<QString> m_displayFormat;               // by field
@@ -433,6 +474,8 @@ private:
     mutable const RecordList* m_rowsCopySource = nullptr;
     mutable std::uint64_t m_allCopyVersion = ~std::uint64_t(0);
     std::uint32_t m_generation = 0;
+    // Counts every change of records, values or order: kept filter results compare it.
+    std::uint64_t m_contentVersion = 0;
 
     QString m_indexText;
     std::vector<IndexField> m_index;

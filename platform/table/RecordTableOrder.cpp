@@ -168,6 +168,7 @@ std::pair<std::uint64_t, std::uint64_t> RecordTable::sortPrefix(const IndexField
 }
 
 void RecordTable::sortAll() {
+    ++m_contentVersion;
     m_order.clear();
     m_order.reserve(m_alive.size());
     if (m_index.empty()) {
@@ -183,6 +184,10 @@ void RecordTable::sortAll() {
             ensureKeys(f.field);
     }
     rebuildCalcSortCache();
+    const FieldDef& onlyDef = m_fields[std::size_t(m_index.front().field)];
+    const bool oneText = m_index.size() == 1 && !onlyDef.calculated && isTextType(onlyDef.type);
+    if (oneText && sortByRanks(m_index.front()))
+        return;
 
     // Each record gets a 24-byte image of the leading field(s): the start of a text key, or
     // one or two 32-bit fields. Images decide nearly every comparison without touching the
@@ -255,6 +260,61 @@ void RecordTable::sortAll() {
     }
     for (const SortItem& it : items)
         m_order.push_back(it.id);
+    if (oneText)
+        keepRanks(m_index.front());
+}
+
+void RecordTable::keepRanks(const IndexField& f) {
+    detail::Column& col = storedColumn(f.field);
+    const TextStore& keys = *col.keys;
+    col.rank.assign(m_alive.size(), 0);
+    // Ranks count up in ascending key order, whichever way this sort went.
+    std::uint32_t rank = 0;
+    std::string_view previous;
+    const std::size_t n = m_order.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const RecordId id = m_order[f.descending ? n - 1 - i : i];
+        const std::string_view key = keys.view(id);
+        if (i > 0 && key != previous)
+            ++rank;
+        col.rank[id] = rank;
+        previous = key;
+    }
+    col.rankedAt = col.writes;
+    col.rankedFor = this;
+}
+
+bool RecordTable::sortByRanks(const IndexField& f) {
+    const detail::Column& col = storedColumn(f.field);
+    if (col.rankedFor != this || col.rankedAt != col.writes || col.rank.size() != m_alive.size())
+        return false;
+    // One counting pass: records of one rank keep their id order, as ties do in any sort.
+    std::vector<std::uint32_t> start(m_alive.size() + 1, 0);
+    for (RecordId id = 0; id < m_alive.size(); ++id) {
+        if (m_alive[id])
+            ++start[col.rank[id] + 1];
+    }
+    const std::size_t ranks = start.size() - 1;
+    if (f.descending) {
+        // Highest rank first: each rank starts after the counts of the ranks above it.
+        std::uint32_t at = 0;
+        for (std::size_t r = ranks; r-- > 0;) {
+            const std::uint32_t count = start[r + 1];
+            start[r + 1] = at;
+            at += count;
+        }
+    } else {
+        for (std::size_t r = 1; r <= ranks; ++r)
+            start[r] += start[r - 1];
+    }
+    std::vector<RecordId> placed(
+        std::size_t(std::count(m_alive.begin(), m_alive.end(), std::uint8_t(1))));
+    for (RecordId id = 0; id < m_alive.size(); ++id) {
+        if (m_alive[id])
+            placed[start[col.rank[id] + (f.descending ? 1 : 0)]++] = id;
+    }
+    m_order.assign(placed);
+    return true;
 }
 
 void RecordTable::rebuildCalcSortCache() {
@@ -371,6 +431,42 @@ void RecordTable::narrowFilter(const QString& expression) {
     m_view.keepIf([this](RecordId id) { return m_filter->matches(id); });
     endReset();
     first();
+}
+
+FilterResult RecordTable::filterResult() const {
+    FilterResult out;
+    out.caseInsensitive = m_caseInsensitive;
+    out.contentVersion = m_contentVersion;
+    // Without a filter applied there is nothing to give back (restoring it would fail).
+    if (m_filtered && m_filter) {
+        out.filter = m_filterText;
+        out.rows.assign(m_view.begin(), m_view.end());
+    }
+    return out;
+}
+
+bool RecordTable::showsFilterResult(const FilterResult& result) const {
+    return result.contentVersion == m_contentVersion &&
+           result.caseInsensitive == m_caseInsensitive && m_filtered && m_filter &&
+           !result.filter.isEmpty() && result.filter == m_filterText;
+}
+
+bool RecordTable::restoreFilter(const FilterResult& result) {
+    if (result.contentVersion != m_contentVersion || result.caseInsensitive != m_caseInsensitive ||
+        result.filter.trimmed().isEmpty())
+        return false;
+    checkBrowseMode();
+    // Compiled again so that later posts are judged by it, as after setFilter.
+    std::unique_ptr<CompiledFilter> compiled =
+        table::compileFilter(*this, result.filter, m_caseInsensitive);
+    beginReset();
+    m_filterText = result.filter;
+    m_filter = std::move(compiled);
+    m_filtered = true;
+    m_view.assign(result.rows);
+    endReset();
+    first();
+    return true;
 }
 
 void RecordTable::setFiltered(bool on) {

@@ -71,6 +71,7 @@ inline QStringView cutToSize(QStringView v, const detail::Column& col) {
 }
 
 inline void storeText(detail::Column& col, RecordId id, QStringView value) {
+    ++col.writes;
     value = cutToSize(value, col);
     char* out = col.text.beginWrite(id, fold::maxUtf8Bytes(std::size_t(value.size())));
     col.text.commitWrite(id, fold::encodeUtf8(value, out));
@@ -79,6 +80,14 @@ inline void storeText(detail::Column& col, RecordId id, QStringView value) {
         char* k = col.keys->beginWrite(id, fold::maxKeyBytesForUtf8(utf8.size()));
         col.keys->commitWrite(id, fold::keyFromUtf8(utf8, k));
     }
+}
+
+// storeText for edits: a value that did not change is not written again (a column shared by
+// two tables gets each edit from both).
+inline void storeChangedText(detail::Column& col, RecordId id, QStringView value) {
+    if (col.text.view(id) == utf8Of(cutToSize(value, col)))
+        return;
+    storeText(col, id, value);
 }
 
 inline std::int64_t dayTimeOf(const QDateTime& dt) {

@@ -162,6 +162,65 @@ TEST_F(LoaderReplyTest, FailedRequestLeavesTheTableAsItWas) {
     EXPECT_EQ(m_dm.CariMovementCount, 2);
 }
 
+// Guards against a list whose transfer broke off part way passing for the whole list: the
+// rows read until the break are not kept (the load fails, the table is empty, nothing counts
+// as loaded), for the streamed lists alike.
+TEST_F(LoaderReplyTest, BrokenTransferLeavesNoPartOfTheList) {
+    // Two whole rows and half of a third, then the connection ends without the closing chunk.
+    std::string brokenText;
+    m_server.server().Post(
+        "/broken", [&brokenText](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "text/plain; charset=utf-8",
+                [&brokenText, sent = false](std::size_t, httplib::DataSink& sink) mutable {
+                    if (sent)
+                        return false;
+                    sent = true;
+                    return sink.write(brokenText.data(), brokenText.size());
+                });
+        });
+    struct Case {
+        const char* name;
+        std::function<bool(TDM&)> load;
+        std::vector<RecordTable TDM::*> tables;
+        std::function<int(const TDM&)> loadedState; // a count or the loaded card, 0 after
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"cards",
+         [](TDM& dm) { return dm.LoadCariCards(QStringLiteral("ID DESC")); },
+         {&TDM::T_CariKart, &TDM::X_CariKart},
+         [](const TDM& dm) { return dm.CariCardCount; },
+         {cardRow(1), cardRow(2), cardRow(3)}},
+        {"movements",
+         [](TDM& dm) { return dm.LoadCariMovements(5); },
+         {&TDM::T_Cari},
+         [](const TDM& dm) { return dm.LoadedCariID + dm.CariMovementCount; },
+         {cariRow(1, "B", "10", ""), cariRow(2, "A", "", "4"), cariRow(3, "B", "1", "")}},
+        {"cash movements",
+         [](TDM& dm) { return dm.LoadKasaMovements(1); },
+         {&TDM::T_Kasa},
+         [](const TDM& dm) { return dm.LoadedKasaID; },
+         {cashRow(1, "T", "", "10"), cashRow(2, "T", "", "5"), cashRow(3, "O", "2", "")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("VELOR_SERVICE_URL", m_server.url().toUtf8());
+        reply(ListReplyText({c.rows[0]}));
+        ASSERT_TRUE(c.load(m_dm));
+        ASSERT_NE(c.loadedState(m_dm), 0);
+        const std::string whole = ListReplyText({c.rows[0], c.rows[1], c.rows[2]});
+        brokenText = whole.substr(0, whole.rfind('\x7f') + 1 + 4);
+        qputenv("VELOR_SERVICE_URL", m_server.url("/broken").toUtf8());
+        EXPECT_FALSE(c.load(m_dm));
+        for (RecordTable TDM::*table : c.tables) {
+            EXPECT_EQ((m_dm.*table).totalCount(), 0) << (m_dm.*table).name().toStdString();
+            EXPECT_FALSE((m_dm.*table).controlsDisabled());
+        }
+        EXPECT_EQ(c.loadedState(m_dm), 0);
+    }
+}
+
 // Guards against carried-over rows ("Z") or types without a side taking an amount, and against
 // an amount being read from the wrong position for each type.
 TEST_F(LoaderReplyTest, AmountsAreReadOnlyForTheTypesThatCarryThem) {

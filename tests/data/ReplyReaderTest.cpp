@@ -141,6 +141,24 @@ TEST(ReplyReaderTest, RowsReadInPiecesAsFromTheWholeReply) {
     }
 }
 
+// Guards the slices a large piece is decoded in: rows at slice edges, a row longer than a
+// slice, pieces of megabytes, read as from the whole reply.
+TEST(ReplyReaderTest, LargePiecesReadAsTheWholeReply) {
+    QString reply;
+    for (int i = 0; i < 30000; ++i)
+        reply +=
+            QString::number(i) + Etx + QStringLiteral("ŞAHİN ÇELİK GIDA %1").arg(i) + Etx + Del;
+    reply += QStringLiteral("uzun") + Etx + QString(300000, QChar(u'ğ')) + Etx + Del;
+    reply += QStringLiteral("son") + Etx;
+    const QStringList expected = SplitByChar(reply, Del);
+    const QByteArray bytes = reply.toUtf8();
+    for (const qsizetype size : {qsizetype(100000), qsizetype(1) << 20, bytes.size()}) {
+        SCOPED_TRACE(size);
+        StreamRowReader reader(inPieces(bytes, size), [] { return true; });
+        EXPECT_EQ(readAll(reader), expected);
+    }
+}
+
 // Guards against a transfer that broke off being read as a shorter list, or its unfinished
 // last row being taken for a whole one.
 TEST(ReplyReaderTest, BrokenTransferStopsAfterTheLastWholeRow) {

@@ -328,9 +328,6 @@ void Tfrm_Cari::FilterCards() {
         return;
     auto& t = DM->T_CariKart;
     const bool startsWith = m_settings.FTSArama != 0;
-    QString condition;
-    bool narrows = false;
-    std::optional<acc::CardQuickSearch> quick;
     if (!m_cards->isDetailed()) {
         acc::CardQuickSearch s;
         s.text = CK_Edit1->text();
@@ -340,22 +337,13 @@ void Tfrm_Cari::FilterCards() {
         s.balance = CK_ComboBox2->currentIndex();
         s.hidePassive = m_settings.PasifHesap == 1;
         s.startsWith = startsWith;
-        condition = acc::QuickCardFilter(s);
-        // Only over the filter this search made itself: another may have been set since.
-        narrows = m_lastQuickSearch && acc::NarrowsCardSearch(*m_lastQuickSearch, s) &&
-                  t.isFiltered() && t.filterCaseInsensitive() && t.filter() == m_lastQuickFilter;
-        quick = s;
+        m_cardSearches.apply(t, s);
     } else {
-        condition = acc::DetailedCardFilter(SearchCriteria, startsWith);
+        m_cardSearches.end();
+        t.setFilterCaseInsensitive(true);
+        t.setFilter(acc::DetailedCardFilter(SearchCriteria, startsWith));
+        t.setFiltered(true);
     }
-    t.setFilterCaseInsensitive(true);
-    if (narrows)
-        t.narrowFilter(condition);
-    else
-        t.setFilter(condition);
-    t.setFiltered(true);
-    m_lastQuickSearch = quick;
-    m_lastQuickFilter = condition;
     m_cards->showDetailedCount(t.rowCount());
     UpdateCardCounts();
 }

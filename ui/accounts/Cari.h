@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -210,10 +209,8 @@ private:
     velor::table::RecordId cardRecord(int cardId) const;
     QString cardCurrency() const;
     int currentCardId() const;
-    // The last quick search and the filter it made: the next keystroke that only adds text
-    // tests just the rows it left.
-    std::optional<velor::accounts::CardQuickSearch> m_lastQuickSearch;
-    QString m_lastQuickFilter;
+    // The quick searches typed so far, so that each keystroke reuses what they found.
+    velor::accounts::CardSearchRun m_cardSearches;
 
     Tfrm_CariKartAra* m_cardSearchWindow = nullptr; // child
     Tfrm_CariAra* m_movementSearchWindow = nullptr; // child

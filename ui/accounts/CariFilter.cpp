@@ -165,6 +165,33 @@ QString QuickCardFilter(const CardQuickSearch& s) {
     return join(parts);
 }
 
+void CardSearchRun::apply(velor::table::RecordTable& cards, const CardQuickSearch& search) {
+    const QString condition = QuickCardFilter(search);
+    cards.setFilterCaseInsensitive(true);
+    // Back to a search of the run: its cards as they were.
+    for (auto it = m_steps.end(); it != m_steps.begin();) {
+        --it;
+        if (it->result.filter == condition && cards.restoreFilter(it->result)) {
+            m_steps.erase(it + 1, m_steps.end());
+            return;
+        }
+    }
+    // On from the latest search the text extends, testing only the cards it kept.
+    while (!m_steps.empty()) {
+        const Step& last = m_steps.back();
+        if (NarrowsCardSearch(last.search, search) &&
+            (cards.showsFilterResult(last.result) || cards.restoreFilter(last.result))) {
+            cards.narrowFilter(condition);
+            m_steps.push_back({search, cards.filterResult()});
+            return;
+        }
+        m_steps.pop_back();
+    }
+    cards.setFilter(condition);
+    cards.setFiltered(true);
+    m_steps.push_back({search, cards.filterResult()});
+}
+
 QString DetailedCardFilter(const SearchSlots& slots, bool sw) {
     QStringList parts;
     if (!slots[SlotKod].isEmpty())

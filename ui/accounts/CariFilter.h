@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "platform/table/RecordTable.h"
 
 #include <QDate>
 #include <QString>
 
 #include <array>
+#include <vector>
 
 // The filter texts of the account screen, built from its search state. Kept apart from the
 // window so that the cash-box and bank twins and the tests use the same conditions.
@@ -77,6 +79,24 @@ QString QuickCardFilter(const CardQuickSearch& search);
 // boxes and mode, and a text that only grew at its end.
 bool NarrowsCardSearch(const CardQuickSearch& before, const CardQuickSearch& now);
 QString DetailedCardFilter(const SearchSlots& slots, bool startsWith);
+
+// Applies the quick searches of one run of typing to the card table, reusing what the run has
+// done: a search that only adds text tests just the cards the one before kept, and a search
+// back to a text of the run (a deleted letter) shows that search's cards again without testing
+// any. A change of the cards, their values or their order ends what can be reused.
+class CardSearchRun final {
+public:
+    void apply(velor::table::RecordTable& cards, const CardQuickSearch& search);
+    // Another filter (a detailed search) was set: nothing of the run shows any more.
+    void end() { m_steps.clear(); }
+
+private:
+    struct Step {
+        CardQuickSearch search;
+        velor::table::FilterResult result;
+    };
+    std::vector<Step> m_steps; // each narrows the one before it
+};
 
 struct MovementQuickSearch {
     QString text;

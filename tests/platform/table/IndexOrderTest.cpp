@@ -224,3 +224,64 @@ TEST(IndexOrder, MatchesAReferenceSort) {
         ASSERT_EQ(shownIds(*t), expected) << parts.join(", ").toStdString();
     }
 }
+
+// Guards the kept ranks of a text order: sorting on the field again (either way, after another
+// order, after a delete, an edit or an append) gives what a full sort gives, ties by record.
+TEST(IndexOrder, TextOrderAgainMatchesAReferenceSort) {
+    std::mt19937 rng(20261213);
+    std::vector<Row> rows;
+    for (int i = 0; i < 2000; ++i) {
+        Row r;
+        r.id = i;
+        r.unvan = rng() % 4 ? randomName(rng) : QStringLiteral("AYNI ünvan");
+        r.kid = int(rng() % 5);
+        rows.push_back(r);
+    }
+    auto t = makeTable(rows);
+    std::vector<bool> gone(rows.size(), false);
+    auto expect = [&](bool desc, const char* step) {
+        std::vector<int> expected;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!gone[i])
+                expected.push_back(int(i));
+        }
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return referenceCompare(rows[std::size_t(a)], rows[std::size_t(b)], Spec{UNVAN, desc}) <
+                   0;
+        });
+        EXPECT_EQ(shownIds(*t), expected) << step;
+    };
+    t->setIndexFieldNames("UNVAN");
+    expect(false, "first");
+    t->setIndexFieldNames("KID DESC");
+    t->setIndexFieldNames("UNVAN DESC");
+    expect(true, "again, descending");
+    t->setIndexFieldNames("UNVAN");
+    expect(false, "again, ascending");
+    ASSERT_TRUE(t->locate(u"ID", 17));
+    t->deleteRecord();
+    gone[17] = true;
+    t->setIndexFieldNames("ID");
+    t->setIndexFieldNames("UNVAN DESC");
+    expect(true, "after a delete");
+    ASSERT_TRUE(t->locate(u"ID", 40));
+    t->edit();
+    rows[40].unvan = QStringLiteral("ĞĞĞ");
+    t->field(UNVAN).setString(rows[40].unvan);
+    t->post();
+    t->setIndexFieldNames("ID");
+    t->setIndexFieldNames("UNVAN");
+    expect(false, "after an edit");
+    Row added;
+    added.id = int(rows.size());
+    added.unvan = QStringLiteral("AYNI ünvan");
+    rows.push_back(added);
+    gone.push_back(false);
+    t->append();
+    t->field(ID).setInteger(added.id);
+    t->field(UNVAN).setString(added.unvan);
+    t->post();
+    t->setIndexFieldNames("KID");
+    t->setIndexFieldNames("UNVAN DESC");
+    expect(true, "after an append");
+}

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 using velor::Amount;
 using velor::table::FieldType;
 using velor::table::RecordTable;
@@ -170,6 +172,51 @@ TEST_F(CardTable, TypedSearchNarrowsToWhatAFreshFilterFinds) {
     EXPECT_FALSE(narrows([&](acc::CardQuickSearch& s) { s.text = before.placeholder; }));
     before.text = QString();
     EXPECT_FALSE(narrows([](acc::CardQuickSearch&) {}));
+}
+
+// Guards the reuse of a run of typing: typing, deleting back (the cards of an earlier text
+// shown again), typing something else, a card saved or renamed between keystrokes and a
+// changed box each show exactly what a fresh filter of the same search finds.
+TEST_F(CardTable, SearchRunShowsWhatAFreshFilterFinds) {
+    acc::CardSearchRun run;
+    acc::CardQuickSearch s;
+    s.placeholder = QStringLiteral("Unvan ile Hızlı Ara");
+    const QString typed = QStringLiteral("kuru gıda");
+    std::vector<std::function<void()>> steps;
+    for (qsizetype n = 1; n <= typed.size(); ++n)
+        steps.push_back([&s, text = typed.left(n)] { s.text = text; });
+    for (qsizetype n = typed.size() - 1; n >= 0; --n) {
+        steps.push_back([&s, text = typed.left(n)] { s.text = text; });
+        if (n == 6) // a card renamed while the deleting goes on
+            steps.push_back([this] {
+                m_t.setFiltered(false);
+                ASSERT_TRUE(m_t.locate(u"ID", 2));
+                m_t.edit();
+                m_t.field(5).setString(QStringLiteral("PAZAR"));
+                m_t.post();
+            });
+        if (n == 3)
+            steps.push_back([this] { add(9, 1, "KURUCU GIDA", "", 5); });
+    }
+    for (const char* text : {"k", "ku", "kuş", "ku", "kur"})
+        steps.push_back([&s, text] { s.text = QString::fromUtf8(text); });
+    steps.push_back([&s] { s.balance = 1; });
+    steps.push_back([&s] { s.text = QStringLiteral("ku"); });
+    steps.push_back([&s] { s.balance = 0; });
+
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        SCOPED_TRACE(std::to_string(i) + ": " + s.text.toStdString());
+        run.apply(m_t, s);
+        std::vector<int> shown;
+        for (auto rec : m_t.rows())
+            shown.push_back(m_t.integer(rec, 0));
+        std::sort(shown.begin(), shown.end());
+        const QString filter = acc::QuickCardFilter(s);
+        EXPECT_EQ(m_t.filter(), filter);
+        EXPECT_EQ(shown, ids(filter));
+        run.apply(m_t, s); // ids() set the filter afresh; the run takes it back
+    }
 }
 
 // Guards against the combo boxes and the passive setting adding the wrong condition.
