@@ -4,6 +4,8 @@
 #include "ui/accounts/CariDetay2.h"
 #include "ui/reminders/HTBildirim.h"
 
+#include "platform/widgets/CurrencyEdit.h"
+
 #include <QComboBox>
 
 namespace velor::reminders::test {
