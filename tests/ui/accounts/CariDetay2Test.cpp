@@ -15,6 +15,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DateTimeEdit.h"
 #include "support/CardItems.h"
+#include "support/DriveModal.h"
 #include "support/ModalAnswerer.h"
 #include "support/Wait.h"
 #include "ui/accounts/Cari.h"
@@ -155,21 +156,8 @@ protected:
     // while `open` runs its modal loop; closes it afterwards if it is still open.
     bool drive(const std::function<void()>& open,
                const std::function<void(Tfrm_CariDetay2*)>& inside) {
-        bool ran = false;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* w = qobject_cast<Tfrm_CariDetay2*>(QApplication::activeModalWidget());
-            if (ran || !w || !w->isVisible() || (w->isNew() && !w->codeArrived()))
-                return;
-            ran = true;
-            inside(w);
-            if (w->isVisible() && !w->isBusy())
-                w->reject();
-        });
-        timer.start();
-        open();
-        return ran;
+        return velor::test::DriveModal<Tfrm_CariDetay2>(
+            open, inside, [](Tfrm_CariDetay2* w) { return !w->isNew() || w->codeArrived(); });
     }
     bool openNew(const QString& kindSet, const std::function<void(Tfrm_CariDetay2*)>& inside,
                  CollectionSource source = CollectionSource::Cari) {

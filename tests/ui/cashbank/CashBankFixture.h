@@ -12,6 +12,7 @@
 #include "data/DataModule.h"
 #include "data/Tables.h"
 #include "service/Server.h"
+#include "support/DriveModal.h"
 #include "support/ModalAnswerer.h"
 #include "support/Wait.h"
 #include "ui/accounts/DemoCompany.h"
@@ -31,29 +32,15 @@ namespace velor::cashbank::test {
 using velor::test::ModalAnswerer;
 namespace M = velor::data::fld::KasaBanka;
 
-// Runs `inside` on the modal window of type W once it shows (and, for a new record, once its
-// code has arrived) while `open` runs its loop; closes it afterwards if it is still open.
-// False when the window never showed.
+// The shared driver; an entry window for a new record is used once its code has arrived.
 template <class W>
 bool DriveModal(const std::function<void()>& open, const std::function<void(W*)>& inside) {
-    bool ran = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (ran || !w || !w->isVisible())
-            return;
-        if constexpr (std::is_base_of_v<velor::accounts::EntryWindowBase, W>)
-            if (w->isNew() && !w->codeArrived())
-                return;
-        ran = true;
-        inside(w);
-        if (w->isVisible() && !w->isBusy())
-            w->reject();
-    });
-    timer.start();
-    open();
-    return ran;
+    std::function<bool(W*)> ready;
+    if constexpr (std::is_base_of_v<velor::accounts::EntryWindowBase, W>)
+        ready = [](W* w) {
+            return !w->isNew() || w->codeArrived();
+        };
+    return velor::test::DriveModal<W>(open, inside, ready);
 }
 
 // The demo company open against a real service on a fresh database, with its cash and bank

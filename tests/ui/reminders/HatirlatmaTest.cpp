@@ -259,25 +259,16 @@ TEST_F(RemindersTest, TotalsOfTheShownRows) {
     ASSERT_EQ(DM->T_Hatirlatma.rowCount(), 4);
 
     QStringList shown;
-    bool opened = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<Tfrm_Total*>(QApplication::activeModalWidget());
-        if (opened || !w)
-            return;
-        opened = true;
-        const auto& t = w->T_Toplam;
-        for (const auto rec : t.rows()) {
-            if (!t.amount(rec, 2).isZero())
-                shown << t.text(rec, 1).trimmed() + QStringLiteral("=") +
-                             t.amount(rec, 2).toDisplay();
-        }
-        w->reject();
-    });
-    timer.start();
-    ASSERT_TRUE(p->commands()->run(QStringLiteral("PHTListeyiTopla")));
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(Drive<Tfrm_Total>(
+        [p] { ASSERT_TRUE(p->commands()->run(QStringLiteral("PHTListeyiTopla"))); },
+        [&](Tfrm_Total& w) {
+            const auto& t = w.T_Toplam;
+            for (const auto rec : t.rows()) {
+                if (!t.amount(rec, 2).isZero())
+                    shown << t.text(rec, 1).trimmed() + QStringLiteral("=") +
+                                 t.amount(rec, 2).toDisplay();
+            }
+        }));
     EXPECT_EQ(shown, (QStringList{"Toplam Tahsilat=45,00", "Pasif Tahsilat=15,00",
                                   "Tamamlanan Tahsilat=20,00", "Bekleyen Tahsilat=10,00",
                                   "Toplam Ödeme=30,00", "Bekleyen Ödeme=30,00"}));

@@ -9,6 +9,7 @@
 #include "platform/widgets/ButtonEdit.h"
 #include "platform/widgets/Buttons.h"
 #include "service/Database.h"
+#include "support/DriveModal.h"
 #include "support/ModalAnswerer.h"
 #include "support/Wait.h"
 #include "ui/accounts/Cari.h"
@@ -125,21 +126,7 @@ protected:
     // afterwards when still open. False when the window never showed.
     template <class W>
     static bool Drive(const std::function<void()>& open, const std::function<void(W&)>& inside) {
-        bool ran = false;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-            if (ran || !w || !w->isVisible())
-                return;
-            ran = true;
-            inside(*w);
-            if (w->isVisible())
-                w->reject();
-        });
-        timer.start();
-        open();
-        return ran;
+        return velor::test::DriveModal<W>(open, [&inside](W* w) { inside(*w); });
     }
 };
 

@@ -62,28 +62,18 @@ TEST_F(RemindersTest, ChequeDueYesterdayCollectedFromTheList) {
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(DM->T_Hatirlatma.locate(QStringLiteral("ID"), QVariant(rid)));
     int did = 0;
-    bool shown = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<Tfrm_CariDetay2*>(QApplication::activeModalWidget());
-        if (shown || !w || !w->isVisible() || !w->codeArrived())
-            return;
-        shown = true;
-        // "Nakit Tahsilat" is pushed down first.
-        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(w->Edit3->text(), QStringLiteral("Alınan Çek - Çek 4711"));
-        EXPECT_EQ(w->CurrencyEdit1->value(), cheque);
-        w->ComboBox1->setCurrentIndex(w->ComboBox1->findData(kid));
-        w->Onayla();
-        did = w->movementId();
-        if (w->isVisible())
-            w->reject();
-    });
-    timer.start();
-    ASSERT_TRUE(p->commands()->run(QStringLiteral("PHTTahsilat")));
-    timer.stop();
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(velor::test::DriveModal<Tfrm_CariDetay2>(
+        [p] { ASSERT_TRUE(p->commands()->run(QStringLiteral("PHTTahsilat"))); },
+        [&](Tfrm_CariDetay2* w) {
+            // "Nakit Tahsilat" is pushed down first.
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(w->Edit3->text(), QStringLiteral("Alınan Çek - Çek 4711"));
+            EXPECT_EQ(w->CurrencyEdit1->value(), cheque);
+            w->ComboBox1->setCurrentIndex(w->ComboBox1->findData(kid));
+            w->Onayla();
+            did = w->movementId();
+        },
+        [](Tfrm_CariDetay2* w) { return w->codeArrived(); }));
     ASSERT_GT(did, 0);
     EXPECT_EQ(boxes.unexpected, 0);
 
