@@ -4,7 +4,13 @@
 #include "data/DataModule.h"
 #include "service/Server.h"
 
+#include <QApplication>
+#include <QByteArray>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
 
 // The screenshots of the docs: the demo company on a service of its own, signed in with every
 // list a page needs loaded; `shoot(dm)` then takes the pictures. 1 when any of it fails.
@@ -24,4 +30,22 @@ template <class Shoot> int WithDemoCompany(Shoot shoot) {
         !dm.LoadCariCards(QStringLiteral("ID DESC")) || !dm.LoadKasaCards() || !dm.LoadBankaCards())
         return 1;
     return shoot(dm);
+}
+
+// The main of a window benchmark: offscreen; "--shots DIR" writes the screenshots with
+// `shots(DIR)` instead of measuring. `beforeExit` frees what must go before the application.
+inline int RunWindowBench(int argc, char** argv, const std::function<int(const QString&)>& shots,
+                          const std::function<void()>& beforeExit = {}) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--shots")
+            return shots(QString::fromLocal8Bit(argv[i + 1]));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (beforeExit)
+        beforeExit();
+    return 0;
 }
