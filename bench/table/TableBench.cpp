@@ -9,9 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <malloc.h>
 #include <random>
@@ -203,8 +205,18 @@ QDate dayOfUnix(std::int64_t secs) {
     return QDate::fromJulianDay(UnixEpochJulianDay + secs / 86400);
 }
 
-std::size_t heapInUse() {
-    return mallinfo2().uordblks;
+// Resident anonymous memory of the process: heap and mapped pages alike. The text columns
+// live in pages of their own that the allocator's figures never see, and pages never written
+// (an empty column) cost nothing, so this is what a table really holds.
+std::size_t residentAnon() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return std::size_t(line.mid(8).trimmed().split(' ').value(0).toULongLong()) * 1024;
+    }
+    return 0;
 }
 
 // ------------------------------------------------------------------ record tables
@@ -501,13 +513,15 @@ const List Moves{moveTable, fillMoves, sqliteMoves, &Data::moves, &Data::moveByt
 void fillTable(benchmark::State& state, const List& list) {
     const Data& d = data();
     for (auto _ : state) {
-        const std::size_t before = heapInUse();
         auto t = list.table();
         list.fill(*t, d.*list.reply);
         benchmark::DoNotOptimize(t->rowCount());
         state.PauseTiming();
-        setMemoryCounters(state, heapInUse() - before, d.*list.replyBytes);
+        // What the table gives back when it goes is what it held.
+        const std::size_t held = residentAnon();
         t.reset();
+        malloc_trim(0);
+        setMemoryCounters(state, held - std::min(held, residentAnon()), d.*list.replyBytes);
         state.ResumeTiming();
     }
 }

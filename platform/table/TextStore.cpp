@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace velor::table {
@@ -38,6 +39,13 @@ void putVarint(char* out, std::size_t n) {
 } // namespace
 
 namespace {
+
+// Values up to this size are looked for among the recent ones (longer texts rarely repeat).
+constexpr std::size_t ShareMaxBytes = 24;
+constexpr int RecentBits = 12;
+constexpr std::size_t RecentSlots = std::size_t(1) << RecentBits;
+constexpr std::size_t ShareFromRows = 512;
+constexpr std::uint32_t ShareWindow = 4096;
 
 // From this size on a buffer is mapped pages of its own.
 constexpr std::size_t MapFrom = std::size_t(1) << 20;
@@ -77,9 +85,11 @@ void ByteBuffer::swap(ByteBuffer& other) noexcept {
     std::swap(m_data, other.m_data);
     std::swap(m_capacity, other.m_capacity);
     std::swap(m_mapped, other.m_mapped);
+    std::swap(m_hugePages, other.m_hugePages);
 }
 
-void ByteBuffer::resize(std::size_t capacity) {
+void ByteBuffer::resize(std::size_t capacity, bool zeroed) {
+    const std::size_t before = m_capacity;
 #if defined(__linux__)
     if (capacity >= MapFrom) {
         const std::size_t length = pageRounded(capacity);
@@ -94,11 +104,12 @@ void ByteBuffer::resize(std::size_t capacity) {
             std::memcpy(p, m_data, std::min(m_capacity, length));
             std::free(m_data);
         }
-        preferHugePages(p, length);
+        if (m_hugePages)
+            preferHugePages(p, length);
         m_data = p;
         m_capacity = length;
         m_mapped = true;
-        return;
+        return; // new pages read as zero
     }
     if (m_mapped) {
         auto* p = static_cast<char*>(std::malloc(std::max<std::size_t>(capacity, 1)));
@@ -109,6 +120,8 @@ void ByteBuffer::resize(std::size_t capacity) {
         m_data = p;
         m_capacity = capacity;
         m_mapped = false;
+        if (zeroed && capacity > before)
+            std::memset(p + before, 0, capacity - before);
         return;
     }
 #endif
@@ -117,6 +130,35 @@ void ByteBuffer::resize(std::size_t capacity) {
         throw std::bad_alloc();
     m_data = p;
     m_capacity = capacity;
+    if (zeroed && capacity > before)
+        std::memset(p + before, 0, capacity - before);
+}
+
+void ZeroedU32Array::grow(std::size_t n) {
+    const std::size_t capacity = m_data.capacity() / sizeof(std::uint32_t);
+    m_data.resize(std::max(n, capacity + capacity / 2 + 16) * sizeof(std::uint32_t), true);
+}
+
+void ZeroedU32Array::reserve(std::size_t n) {
+    if (n > m_data.capacity() / sizeof(std::uint32_t))
+        m_data.resize(n * sizeof(std::uint32_t), true);
+}
+
+void ZeroedU32Array::truncate(std::size_t n) {
+    if (n >= m_size)
+        return;
+    std::memset(m_data.data() + n * sizeof(std::uint32_t), 0, (m_size - n) * sizeof(std::uint32_t));
+    m_size = n;
+}
+
+void ZeroedU32Array::clear() {
+    ByteBuffer(false).swap(m_data);
+    m_size = 0;
+}
+
+void ZeroedU32Array::shrinkToFit() {
+    if (m_data.capacity() > m_size * sizeof(std::uint32_t))
+        m_data.resize(m_size * sizeof(std::uint32_t), true);
 }
 
 TextStore::TextStore() {
@@ -161,18 +203,20 @@ void TextStore::clear() {
     m_data.data()[0] = 0;
     m_size = 1;
     m_stale = 0;
-    m_offset = {};
+    m_offset.clear();
+    m_recent.reset();
+    m_shareTries = m_shareHits = 0;
+    m_shareOff = m_hasShared = false;
 }
 
 void TextStore::shrinkToFit() {
-    m_offset.shrink_to_fit();
+    m_offset.shrinkToFit();
     if (m_capacity != m_size)
         resizeBuffer(m_size);
 }
 
 void TextStore::truncateRows(std::size_t rows) {
-    if (rows < m_offset.size())
-        m_offset.resize(rows);
+    m_offset.truncate(rows);
 }
 
 void TextStore::grow(std::size_t needed) {
@@ -187,7 +231,7 @@ char* TextStore::beginWrite(std::size_t row, std::size_t maxBytes) {
     const std::uint32_t old = m_offset[row];
     // Measured now: writing in place may overwrite the old length.
     m_writeOldSlot = old == 0 ? 0 : slotSize(old);
-    if (old != 0 && m_writeRoom + maxBytes <= m_writeOldSlot) {
+    if (old != 0 && !m_hasShared && m_writeRoom + maxBytes <= m_writeOldSlot) {
         m_writeAt = old;
         m_writeAppends = false;
     } else {
@@ -207,6 +251,15 @@ void TextStore::commitWrite(std::size_t row, std::size_t used) {
         return;
     }
     char* at = m_data.data() + m_writeAt;
+    if (m_writeAppends && used <= ShareMaxBytes && !m_shareOff) {
+        if (const std::uint32_t slot = sharedSlot({at + m_writeRoom, used})) {
+            m_stale += oldSlot;
+            m_offset[row] = slot;
+            m_hasShared = true;
+            compactIfWasteful();
+            return;
+        }
+    }
     const std::size_t room = varintSize(used);
     if (room < m_writeRoom)
         std::memmove(at + room, at + m_writeRoom, used);
@@ -231,18 +284,26 @@ void TextStore::set(std::size_t row, std::string_view bytes) {
 void TextStore::compactIfWasteful() {
     if (m_stale < (1u << 20) || m_stale < m_size / 2)
         return;
+    // Moved slots would no longer be where the recent values say.
+    if (m_recent)
+        std::fill_n(m_recent.get(), RecentSlots, Recent{});
     const std::size_t live = m_size - m_stale;
+    if (m_hasShared) {
+        compactShared(live);
+        return;
+    }
     const std::size_t capacity = live + live / 4 + 256;
     ByteBuffer data;
     data.resize(capacity);
     data.data()[0] = 0;
     std::size_t at = 1;
-    for (auto& offset : m_offset) {
+    for (std::size_t row = 0; row < m_offset.size(); ++row) {
+        const std::uint32_t offset = m_offset[row];
         if (offset == 0)
             continue;
         const std::size_t n = slotSize(offset);
         std::memcpy(data.data() + at, m_data.data() + offset, n);
-        offset = std::uint32_t(at);
+        m_offset[row] = std::uint32_t(at);
         at += n;
     }
     m_data.swap(data);
@@ -251,8 +312,69 @@ void TextStore::compactIfWasteful() {
     m_stale = 0;
 }
 
+// Shared slots are counted stale once for every row that leaves them, so the live size is only
+// a hint here: each slot still used is measured and kept once, whoever uses it.
+void TextStore::compactShared(std::size_t live) {
+    std::unordered_map<std::uint32_t, std::uint32_t> moved;
+    moved.reserve(std::min(m_offset.size(), live / 2 + 16));
+    std::size_t need = 1;
+    for (std::size_t row = 0; row < m_offset.size(); ++row) {
+        const std::uint32_t offset = m_offset[row];
+        if (offset != 0 && moved.try_emplace(offset, std::uint32_t(need)).second)
+            need += slotSize(offset);
+    }
+    ByteBuffer data;
+    data.resize(need + need / 4 + 256);
+    data.data()[0] = 0;
+    for (const auto& [from, to] : moved)
+        std::memcpy(data.data() + to, m_data.data() + from, slotSize(from));
+    for (std::size_t row = 0; row < m_offset.size(); ++row) {
+        const std::uint32_t offset = m_offset[row];
+        if (offset != 0)
+            m_offset[row] = moved.find(offset)->second;
+    }
+    m_data.swap(data);
+    m_capacity = m_data.capacity();
+    m_size = need;
+    m_stale = 0;
+}
+
+std::uint32_t TextStore::sharedSlot(std::string_view value) {
+    if (!m_recent) {
+        // A small table gains nothing worth the lookups.
+        if (m_offset.size() < ShareFromRows)
+            return 0;
+        m_recent = std::make_unique<Recent[]>(RecentSlots);
+    }
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : value)
+        hash = (hash ^ std::uint8_t(c)) * 16777619u;
+    Recent& recent = m_recent[(hash * 0x9E3779B1u) >> (32 - RecentBits)];
+    std::uint32_t found = 0;
+    if (recent.offset != 0 && recent.hash == hash) {
+        const auto* p = reinterpret_cast<const unsigned char*>(m_data.data()) + recent.offset;
+        const std::string_view stored =
+            *p < 0x80 ? std::string_view(reinterpret_cast<const char*>(p + 1), *p) : longView(p);
+        if (stored == value)
+            found = recent.offset;
+    }
+    if (found == 0)
+        recent = {std::uint32_t(m_writeAt), hash};
+    ++m_shareTries;
+    m_shareHits += found != 0;
+    // Judged over each stretch of tries: titles, codes and numbers almost never repeat.
+    if (m_shareTries == ShareWindow) {
+        if (m_shareHits * 4 < m_shareTries) {
+            m_shareOff = true;
+            m_recent.reset();
+        }
+        m_shareTries = m_shareHits = 0;
+    }
+    return found;
+}
+
 std::size_t TextStore::memoryBytes() const {
-    return m_capacity + m_offset.capacity() * sizeof(std::uint32_t);
+    return m_capacity + m_offset.memoryBytes();
 }
 
 } // namespace velor::table

@@ -12,21 +12,58 @@ namespace velor::table {
 // moves to a larger range instead of copying them (mremap on Linux); small ones use malloc.
 class ByteBuffer {
 public:
-    ByteBuffer() = default;
     ~ByteBuffer();
     ByteBuffer(const ByteBuffer&) = delete;
     ByteBuffer& operator=(const ByteBuffer&) = delete;
 
+    // hugePages: the buffer is written from end to end (texts), so huge pages spare faults;
+    // not for buffers whose untouched pages should stay unbacked.
+    explicit ByteBuffer(bool hugePages = true)
+        : m_hugePages(hugePages) {}
+
     char* data() const { return m_data; }
     std::size_t capacity() const { return m_capacity; }
-    // Keeps the first min(old, new) bytes; the capacity may come out larger than asked.
-    void resize(std::size_t capacity);
+    // Keeps the first min(old, new) bytes; the capacity may come out larger than asked. With
+    // zeroed, the bytes past the old capacity read as zero (mapped pages already do, without
+    // being touched).
+    void resize(std::size_t capacity, bool zeroed = false);
     void swap(ByteBuffer& other) noexcept;
 
 private:
     char* m_data = nullptr;
     std::size_t m_capacity = 0;
     bool m_mapped = false;
+    bool m_hugePages = true;
+};
+
+// A growing array of 32-bit values that starts as zeros. Appending a zero writes nothing, so
+// the pages of a large column that stays empty (or of a long empty stretch) are never backed
+// by memory, and growing moves pages instead of copying them.
+class ZeroedU32Array {
+public:
+    std::size_t size() const { return m_size; }
+    std::uint32_t operator[](std::size_t i) const {
+        return reinterpret_cast<const std::uint32_t*>(m_data.data())[i];
+    }
+    std::uint32_t& operator[](std::size_t i) {
+        return reinterpret_cast<std::uint32_t*>(m_data.data())[i];
+    }
+    void appendZero() {
+        if (m_size == m_data.capacity() / sizeof(std::uint32_t))
+            grow(m_size + 1);
+        ++m_size;
+    }
+    void reserve(std::size_t n);
+    void truncate(std::size_t n);
+    void clear();
+    void shrinkToFit();
+    std::size_t memoryBytes() const { return m_data.capacity(); }
+
+private:
+    void grow(std::size_t n);
+
+    ByteBuffer m_data{false};
+    std::size_t m_size = 0;
 };
 
 // The values of one byte-string column in one buffer: a QString per cell would cost more than
@@ -35,6 +72,9 @@ private:
 // A changed value is written in place when it fits, else appended; the buffer is compacted
 // when too much of it is stale. The buffer is a ByteBuffer, so a load of a million rows does
 // not copy its texts again at every growth step.
+// Short values that repeat (a city, a currency, a tax office) are kept once: an appended value
+// equal to one recently written points at that one. A slot may then belong to several rows, so
+// from the first such share on a change is always appended, never written in place.
 class TextStore {
 public:
     TextStore();
@@ -48,7 +88,7 @@ public:
     // Gives back the room reserved beyond what the values use (after a load).
     void shrinkToFit();
     // A new, empty last row.
-    void appendRow() { m_offset.push_back(0); }
+    void appendRow() { m_offset.appendZero(); }
     // Drops rows from the end (a load that stopped half-way).
     void truncateRows(std::size_t rows);
 
@@ -73,12 +113,26 @@ private:
     std::size_t slotSize(std::uint32_t offset) const;
 
     void resizeBuffer(std::size_t capacity);
+    // The slot of an equal value written recently, or 0.
+    std::uint32_t sharedSlot(std::string_view value);
+    void compactShared(std::size_t live);
+
+    // Recently written short values by hash: where each is, and its hash.
+    struct Recent {
+        std::uint32_t offset = 0;
+        std::uint32_t hash = 0;
+    };
+    std::unique_ptr<Recent[]> m_recent;
+    std::uint32_t m_shareTries = 0;
+    std::uint32_t m_shareHits = 0;
+    bool m_shareOff = false; // the values rarely repeat: not worth looking
+    bool m_hasShared = false;
 
     ByteBuffer m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
     std::size_t m_stale = 0;
-    std::vector<std::uint32_t> m_offset;
+    ZeroedU32Array m_offset;
     // beginWrite's target: where the value starts, and the length room reserved before it.
     std::size_t m_writeAt = 0;
     std::size_t m_writeRoom = 0;
