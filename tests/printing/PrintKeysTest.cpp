@@ -54,12 +54,12 @@ public:
 };
 
 // What one key press ran; "-" when the key was not taken.
-QString press(Recorder& r, const PrintCommands& c, QKeyCombination key) {
+std::string press(Recorder& r, const PrintCommands& c, QKeyCombination key) {
     r.ran.clear();
     const QKeyEvent event(QEvent::KeyPress, key.key(), key.keyboardModifiers());
     if (!RunCommandKey(c, &event))
-        return r.ran.isEmpty() ? QStringLiteral("-") : QStringLiteral("ran but not taken");
-    return r.ran.join(u',');
+        return r.ran.isEmpty() ? "-" : "ran but not taken";
+    return r.ran.join(u',').toStdString();
 }
 
 TEST(PrintKeys, EachKeyRunsItsOneCommand) {
@@ -92,8 +92,7 @@ TEST(PrintKeys, EachKeyRunsItsOneCommand) {
         {Qt::ShiftModifier | Qt::Key_Escape, "-"},
     };
     for (const auto& [key, expected] : cases)
-        EXPECT_EQ(press(r, c, key), QString::fromLatin1(expected))
-            << QKeySequence(key).toString().toStdString();
+        EXPECT_EQ(press(r, c, key), expected) << QKeySequence(key).toString().toStdString();
 }
 
 // Every item of the preview menu runs the same command as the key it shows.
@@ -111,21 +110,24 @@ TEST(PrintKeys, PreviewMenuShowsTheKeysThatRunItsItems) {
         r.ran.clear();
         a->trigger();
         ASSERT_EQ(r.ran.size(), 1) << a->text().toStdString();
-        const QString byMenu = r.ran.constFirst();
+        const std::string byMenu = r.ran.constFirst().toStdString();
         EXPECT_EQ(press(r, c, a->shortcut()[0]), byMenu) << a->text().toStdString();
     }
-    EXPECT_EQ(captions, (QStringList{
-                            QStringLiteral("Genişliğe Sığdır=Ctrl+S"),
-                            QStringLiteral("Yakınlaştır=Ctrl+Z"),
-                            QStringLiteral("Uzaklaştır=Ctrl+A"),
-                            QStringLiteral("İlk Sayfa=Home"),
-                            QStringLiteral("Son Sayfa=End"),
-                            QStringLiteral("Yazdır=Ctrl+Y"),
-                            QStringLiteral("E-Posta=Ctrl+E"),
-                            QStringLiteral("Kaydet=Ctrl+K"),
-                            QStringLiteral("Firma Bilgileri=Ctrl+F"),
-                            QStringLiteral("Kapat=Esc"),
-                        }));
+    EXPECT_EQ(captions.join(u'|').toStdString(),
+              QStringList{
+                  QStringLiteral("Genişliğe Sığdır=Ctrl+S"),
+                  QStringLiteral("Yakınlaştır=Ctrl+Z"),
+                  QStringLiteral("Uzaklaştır=Ctrl+A"),
+                  QStringLiteral("İlk Sayfa=Home"),
+                  QStringLiteral("Son Sayfa=End"),
+                  QStringLiteral("Yazdır=Ctrl+Y"),
+                  QStringLiteral("E-Posta=Ctrl+E"),
+                  QStringLiteral("Kaydet=Ctrl+K"),
+                  QStringLiteral("Firma Bilgileri=Ctrl+F"),
+                  QStringLiteral("Kapat=Esc"),
+              }
+                  .join(u'|')
+                  .toStdString());
     ASSERT_NE(fit, nullptr);
     EXPECT_EQ(fit->text(), QStringLiteral("Genişliğe Sığdır"));
 }
