@@ -113,21 +113,14 @@ TEST(PrintKeys, PreviewMenuShowsTheKeysThatRunItsItems) {
         const std::string byMenu = r.ran.constFirst().toStdString();
         EXPECT_EQ(press(r, c, a->shortcut()[0]), byMenu) << a->text().toStdString();
     }
-    EXPECT_EQ(captions.join(u'|').toStdString(),
-              QStringList{
-                  QStringLiteral("Genişliğe Sığdır=Ctrl+S"),
-                  QStringLiteral("Yakınlaştır=Ctrl+Z"),
-                  QStringLiteral("Uzaklaştır=Ctrl+A"),
-                  QStringLiteral("İlk Sayfa=Home"),
-                  QStringLiteral("Son Sayfa=End"),
-                  QStringLiteral("Yazdır=Ctrl+Y"),
-                  QStringLiteral("E-Posta=Ctrl+E"),
-                  QStringLiteral("Kaydet=Ctrl+K"),
-                  QStringLiteral("Firma Bilgileri=Ctrl+F"),
-                  QStringLiteral("Kapat=Esc"),
-              }
-                  .join(u'|')
-                  .toStdString());
+    const QStringList expected{
+        QStringLiteral("Genişliğe Sığdır=Ctrl+S"), QStringLiteral("Yakınlaştır=Ctrl+Z"),
+        QStringLiteral("Uzaklaştır=Ctrl+A"),       QStringLiteral("İlk Sayfa=Home"),
+        QStringLiteral("Son Sayfa=End"),           QStringLiteral("Yazdır=Ctrl+Y"),
+        QStringLiteral("E-Posta=Ctrl+E"),          QStringLiteral("Kaydet=Ctrl+K"),
+        QStringLiteral("Firma Bilgileri=Ctrl+F"),  QStringLiteral("Kapat=Esc"),
+    };
+    EXPECT_EQ(captions.join(u'|').toStdString(), expected.join(u'|').toStdString());
     ASSERT_NE(fit, nullptr);
     EXPECT_EQ(fit->text(), QStringLiteral("Genişliğe Sığdır"));
 }
