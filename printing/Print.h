@@ -4,6 +4,8 @@
 #include "platform/report/Export.h"
 #include "platform/widgets/ShellDialog.h"
 #include "printing/PrintData.h"
+#include "printing/PrintExport.h"
+#include "printing/Printers.h"
 #include "printing/Receipt.h"
 #include "printing/VLRPrintCol.h"
 
@@ -31,6 +33,11 @@ class Button;
 class DBGrid;
 class ImageButton;
 } // namespace velor::widgets
+namespace velor::printing {
+class BankAndNote;
+class PreviewPane;
+struct PrintCommands;
+} // namespace velor::printing
 
 // The one window every printout goes through: it chooses the template (the user's saved one,
 // else the built-in one), lays out the list columns, feeds the report engine with the record
@@ -73,17 +80,14 @@ public:
     const TKolonArray& columns() const { return m_columns; }
     bool columnsCustomised() const { return m_customised; }
     bool columnsUnsaved() const { return m_unsaved; }
-    const QString& noteText() const { return m_note; }
-    const velor::printing::BankItem& bank() const { return m_bank; }
+    const QString& noteText() const;
+    const velor::printing::BankItem& bank() const;
     // The printer chosen last, kept for the whole program.
     static QString currentPrinter();
 
     // ---- seams ----
     // Where the printer list comes from (the system's printers and its default one).
-    struct Printers {
-        QStringList names;
-        QString defaultName;
-    };
+    using Printers = velor::printing::PrinterList;
     static void SetPrinterSource(std::function<Printers()> source);
     // Opens the company editor for the company; true when it saved. Registered by the company
     // windows; without it the button stays disabled.
@@ -129,29 +133,14 @@ protected:
 
 private:
     void buildWindow();
-    QWidget* buildLeftStrip();
-    QWidget* buildRightPanel();
-    void buildMenus();
-    void placeLeftStrip();
-    void fillPrinters();
-    void fillBankBox();
-    bool windowKey(QKeyEvent* event);
-    bool pagesKey(QKeyEvent* event);
-    void setFitCaption(bool fitWidthNext);
-
-    int companyId() const;
-    bool loadSavedTemplates();
-    void computeListData();
-    void applyBankDetails(bool fromControl);
-    void applyNoteText(bool fromControl);
-    QString fetchNote() const;
-    void registerDataSets();
-    void putLogo();
+    void connectPanel();
+    velor::printing::PrintCommands makeCommands();
+    static bool hasCompanyEditor();
+    static bool hasMailWindow();
     void layoutColumns();
     void showReport();
     void saveColumnsIfUnsaved();
     void writeSettings();
-    QString settingsFile() const;
 
     QPointer<QWidget> m_owner;
     QString m_kind;
@@ -160,16 +149,10 @@ private:
     int m_loadedCompany = 0;
     QString m_loadedSession;
     int m_paperIndex = 0;
-    bool m_bankOn = false;
-    int m_bankId = 0;
-    velor::printing::BankItem m_bank;
-    QString m_note;
-    std::optional<QString> m_noteCache;
     TKolonArray m_columns;
     bool m_customised = false;
     bool m_unsaved = false;
-    bool m_quiet = false; // check boxes set by the window, not the user
-    bool m_printersFilled = false;
+    bool m_quiet = false; // the paper box set by the window, not the user
     QString m_templateName;
     QList<velor::printing::TotalsRow> m_totals;
     std::optional<velor::printing::ReceiptInput> m_receipt;
@@ -177,15 +160,13 @@ private:
     velor::report::ReportEngine m_engine;
     std::shared_ptr<const velor::report::PreparedReport> m_prepared;
     QTimer m_prepareTimer;
-    QWidget* m_leftStrip = nullptr;
+    velor::printing::PreviewPane* m_pane = nullptr;
+    velor::printing::BankAndNote* m_extras = nullptr;
+    std::unique_ptr<velor::printing::PrintCommands> m_commands;
+    std::unique_ptr<velor::printing::PrinterPicker> m_printers;
 };
 
 extern QPointer<Tfrm_Print> frm_Print;
-
-namespace velor::printing {
-// The file name (no folder, no extension) a report of this name is saved under.
-QString ReportFileName(const QString& reportName);
-} // namespace velor::printing
 
 // Every print command of the program: the kind ("CariKart", "CariHesap", "KasaKart",
 // "KasaHesap", "BankaKart", "BankaHesap", "Hatirlatma", "RaporCari" with the grid printed

@@ -1,8 +1,11 @@
 #include "printing/ReportLayouts.h"
 
+#include "printing/BuiltinTemplates.h"
+
 #include "core/CommonUtils.h"
 #include "data/DataModule.h"
 #include "data/Tables.h"
+#include "platform/report/TemplateXml.h"
 
 namespace velor::printing {
 
@@ -67,6 +70,19 @@ bool SaveReportLayout(TDM& dm, const QString& kind, const QString& paperSize, co
         t.field(fld::DATA).setBlob(text.toUtf8());
     t.post();
     return true;
+}
+
+std::optional<velor::report::Report> ChooseTemplate(const TDM& dm, const QString& kind,
+                                                    const QString& paperSize, QString* name) {
+    const QString saved = SavedTemplate(dm, kind, paperSize);
+    if (!saved.trimmed().isEmpty()) {
+        if (auto report = velor::report::ReadTemplate(saved.toUtf8())) {
+            *name = kind + QStringLiteral("_") + paperSize;
+            return report;
+        }
+    }
+    *name = BuiltinTemplateName(kind, paperSize);
+    return LoadBuiltinTemplate(*name);
 }
 
 } // namespace velor::printing

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/report/Template.h"
 #include "platform/table/FieldTypes.h"
 
 #include <QString>
+
+#include <optional>
 
 class TDM;
 
@@ -26,5 +29,11 @@ QString SavedTemplate(const TDM& dm, const QString& kind, const QString& paperSi
 // unsaved-settings flag.
 bool SaveReportLayout(TDM& dm, const QString& kind, const QString& paperSize, const QString& text,
                       LayoutPart part);
+
+// The template a printout of the kind and paper size uses: the user's saved one when it
+// reads, else the built-in one. `name` receives "<kind>_<size>" for a saved template, the
+// built-in name otherwise (also when there is no such template, and nothing is returned).
+std::optional<velor::report::Report> ChooseTemplate(const TDM& dm, const QString& kind,
+                                                    const QString& paperSize, QString* name);
 
 } // namespace velor::printing
