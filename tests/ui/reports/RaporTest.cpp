@@ -228,7 +228,7 @@ TEST_F(RaporTest, NoteFromThePageMarksItsRow) {
                 w->Memo1->setPlainText(QString::fromUtf8(step.text));
                 w->Onayla();
             },
-            [](Tfrm_Notes* w) { return !w->isBusy(); }));
+            velor::test::NotBusy<Tfrm_Notes>));
         EXPECT_EQ(t.integer(rec, R::NOTE), step.mark);
         EXPECT_EQ(t.integer(other, R::NOTE), 0);
         EXPECT_FALSE(repainted.isEmpty());
