@@ -64,18 +64,29 @@ MovementRecord readMovement(CallContext& ctx, const Fields& data) {
 }
 
 // A collection or payment made from a reminder settles it; the reminder must be the
-// account's own.
+// account's own and not settled by another movement. The guard sits in the update itself,
+// inside the movement's write transaction, so of two clients settling the same reminder at
+// once only the first keeps its movement.
 void settleReminder(CallContext& ctx, std::int64_t hid, const MovementRecord& m) {
     if (hid == 0)
         return;
-    ctx.db.prepare("UPDATE reminder SET todid = ? WHERE id = ? AND company_id = ? AND cid = ?")
+    ctx.db
+        .prepare("UPDATE reminder SET todid = ? WHERE id = ? AND company_id = ? AND cid = ? "
+                 "AND (todid IS NULL OR todid = ?)")
         .bind(1, m.id)
         .bind(2, hid)
         .bind(3, ctx.companyId)
         .bind(4, m.cid)
+        .bind(5, m.id)
         .run();
-    if (ctx.db.changes() != 1)
-        throw Refusal(Refusal::Forbidden, "the reminder is not this account's");
+    if (ctx.db.changes() == 1)
+        return;
+    Statement own =
+        ctx.db.prepare("SELECT 1 FROM reminder WHERE id = ? AND company_id = ? AND cid = ?");
+    own.bind(1, hid).bind(2, ctx.companyId).bind(3, m.cid);
+    if (own.next())
+        badInput("a settled reminder cannot be settled again");
+    throw Refusal(Refusal::Forbidden, "the reminder is not this account's");
 }
 
 QByteArray saveMovement(CallContext& ctx) {

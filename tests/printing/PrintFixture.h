@@ -5,6 +5,7 @@
 #include "core/SettingsFile.h"
 #include "data/DataModule.h"
 #include "service/Server.h"
+#include "support/DriveModal.h"
 #include "support/ModalAnswerer.h"
 #include "support/Wait.h"
 #include "ui/accounts/DemoCompany.h"
@@ -32,21 +33,8 @@ using velor::test::WaitUntil;
 // still open. False when the window never got ready.
 inline bool DrivePrint(const std::function<void()>& open,
                        const std::function<void(Tfrm_Print&)>& inside) {
-    bool ran = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (ran || !frm_Print || QApplication::activeModalWidget() != frm_Print.data() ||
-            frm_Print->isBusy())
-            return;
-        ran = true;
-        inside(*frm_Print);
-        if (frm_Print && frm_Print->isVisible() && !frm_Print->isBusy())
-            frm_Print->reject();
-    });
-    timer.start();
-    open();
-    return ran;
+    return velor::test::DriveModal<Tfrm_Print>(
+        open, [&](Tfrm_Print* w) { inside(*w); }, velor::test::NotBusy<Tfrm_Print>);
 }
 
 // Answers the next save dialog with `path` (or cancels it when the path is empty).

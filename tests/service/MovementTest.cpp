@@ -2,6 +2,12 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace velor::service::test {
 namespace {
 
@@ -60,6 +66,17 @@ protected:
         if (!hid.isNull())
             all << "hid=" + hid;
         return call("velor.add_set_data", data(all) + "&status=" + status);
+    }
+
+    // A reminder of the test account for `tutar`; its number.
+    QString newReminder(const QString& tutar) {
+        const QStringList items{"cid=" + m_cari,   "durum=1",   "tarih=1700000000",
+                                "vade=1700000000", "tur=A",     "aciklama=x",
+                                "tutar=" + tutar,  "caridid=0", "todid=0"};
+        const QString hid =
+            call("velor.add_set_hatirlatma", data(items) + "&status=E&taksit=0").text();
+        EXPECT_GT(hid.toLongLong(), 0);
+        return hid;
     }
 
     QString m_cari, m_kasa1, m_kasa2, m_banka1, m_banka2;
@@ -263,11 +280,7 @@ TEST_F(MovementTest, MalformedMovementsAreRefused) {
 TEST_F(MovementTest, CollectionSettlesReminder) {
     const QString none;
     const QString other = Rows(call("velor.get_carikart")).value(0).value(0);
-    const QStringList reminder{"cid=" + m_cari,   "durum=1",   "tarih=1700000000",
-                               "vade=1700000000", "tur=A",     "aciklama=x",
-                               "tutar=50",        "caridid=0", "todid=0"};
-    const QString hid =
-        call("velor.add_set_hatirlatma", data(reminder) + "&status=E&taksit=0").text();
+    const QString hid = newReminder("50");
     ASSERT_GT(hid.toLongLong(), 0);
 
     const std::int64_t movements = sqlValue("SELECT COUNT(*) FROM movement");
@@ -283,6 +296,79 @@ TEST_F(MovementTest, CollectionSettlesReminder) {
             settledBy = row[13];
     }
     EXPECT_EQ(settledBy, did);
+}
+
+// Guards a reminder against a second settling: whatever kind or card the second movement names,
+// it is refused and nothing of it is kept, while the movement that settled the reminder may
+// still be changed with the reminder named again.
+TEST_F(MovementTest, SettledReminderRefusesAnotherMovement) {
+    const QString none;
+    const QString hid = newReminder("50");
+    ASSERT_GT(hid.toLongLong(), 0);
+    const HttpReply first = save(movement("0", m_cari, m_kasa1, none, "T", "0", "50"), "E", hid);
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    const QString did = first.value("did");
+
+    const auto books = [&] {
+        return QStringList{
+            QString::number(sqlValue("SELECT COUNT(*) FROM movement")),
+            QString::number(sqlValue("SELECT borc FROM cari_card WHERE id = " + m_cari)),
+            QString::number(sqlValue("SELECT alacak FROM cari_card WHERE id = " + m_cari)),
+            call("velor.get_kasakart_toplam", "&id=" + m_kasa1).text(),
+            call("velor.get_kasakart_toplam", "&id=" + m_kasa2).text(),
+            call("velor.get_bankakart_toplam", "&id=" + m_banka1).text()}
+            .join(u'|')
+            .toStdString();
+    };
+    const std::string before = books();
+    const QStringList seconds[] = {movement("0", m_cari, m_kasa1, none, "T", "0", "50"),
+                                   movement("0", m_cari, m_kasa2, none, "O", "50", "0"),
+                                   movement("0", m_cari, none, m_banka1, "U", "0", "50")};
+    for (const QStringList& second : seconds) {
+        SCOPED_TRACE(second.join('&').toStdString());
+        const HttpReply refused = save(second, "E", hid);
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(refused.value("did"), "");
+        EXPECT_EQ(books(), before);
+        EXPECT_EQ(sqlValue("SELECT todid FROM reminder WHERE id = " + hid), did.toLongLong());
+    }
+
+    const HttpReply changed = save(movement(did, m_cari, m_kasa1, none, "T", "0", "60"), "D", hid);
+    EXPECT_EQ(changed.status, 200) << changed.body.toStdString();
+    EXPECT_EQ(changed.value("kasa_gelir"), "60");
+    EXPECT_EQ(sqlValue("SELECT todid FROM reminder WHERE id = " + hid), did.toLongLong());
+}
+
+// Guards the settling against a race: clients sending a collection from the same reminder at
+// the same moment keep exactly one movement between them.
+TEST_F(MovementTest, RacingClientsSettleAReminderOnce) {
+    const QString none;
+    const QString hid = newReminder("50");
+    ASSERT_GT(hid.toLongLong(), 0);
+    const std::int64_t movements = sqlValue("SELECT COUNT(*) FROM movement");
+    const QStringList items = movement("0", m_cari, m_kasa1, none, "T", "0", "50");
+
+    constexpr int Clients = 6;
+    std::array<int, Clients> statuses{};
+    std::atomic<int> ready = 0;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < Clients; ++i) {
+        clients.emplace_back([&, i] {
+            ++ready;
+            while (ready < Clients)
+                std::this_thread::yield();
+            statuses[i] = save(items, "E", hid).status;
+        });
+    }
+    for (std::thread& t : clients)
+        t.join();
+
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 400), Clients - 1);
+    EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM movement"), movements + 1);
+    EXPECT_EQ(sqlValue("SELECT alacak FROM cari_card WHERE id = " + m_cari),
+              sqlValue("SELECT SUM(alacak) FROM movement WHERE cid = " + m_cari));
+    EXPECT_EQ(call("velor.get_kasakart_toplam", "&id=" + m_kasa1).value("gelir"), "50");
 }
 
 // Guards every collection and payment kind as the collection window sends it (only "kid=" for
@@ -303,11 +389,7 @@ TEST_F(MovementTest, CollectionAndPaymentKindsBookTheirCard) {
         SCOPED_TRACE(c.tur);
         const QString card = c.cash ? m_kasa1 : m_banka1;
         const QString word = c.cash ? "kasa" : "banka";
-        const QStringList reminder{"cid=" + m_cari,   "durum=1",   "tarih=1700000000",
-                                   "vade=1700000000", "tur=A",     "aciklama=x",
-                                   "tutar=10",        "caridid=0", "todid=0"};
-        const QString hid =
-            call("velor.add_set_hatirlatma", data(reminder) + "&status=E&taksit=0").text();
+        const QString hid = newReminder("10");
         const QStringList items = movement("0", m_cari, c.cash ? card : none, c.cash ? none : card,
                                            c.tur, c.credit ? "0" : "10", c.credit ? "10" : "0");
         const HttpReply saved = save(items, "E", hid);

@@ -64,7 +64,9 @@ NoteTarget targetOf(const QString& kind, QWidget* owner) {
         return {&DM->T_Kasa, F::KasaBanka::NOTE};
     if (screenShows(3))
         return {&DM->T_Banka, F::KasaBanka::NOTE};
-    if (owner && owner->objectName() == QLatin1String("frm_RaporDetay"))
+    // The report page and its detail window both show the report's current row.
+    if (owner && (owner->objectName() == QLatin1String("frm_Rapor") ||
+                  owner->objectName() == QLatin1String("frm_RaporDetay")))
         return {&DM->T_RaporCari, F::RaporCari::NOTE};
     return {};
 }

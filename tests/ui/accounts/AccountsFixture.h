@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "service/Server.h"
 #include "support/CardItems.h"
+#include "support/DriveModal.h"
 #include "support/ModalAnswerer.h"
 #include "ui/accounts/DemoCompany.h"
 

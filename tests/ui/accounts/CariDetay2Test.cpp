@@ -33,7 +33,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -156,8 +155,8 @@ protected:
     // while `open` runs its modal loop; closes it afterwards if it is still open.
     bool drive(const std::function<void()>& open,
                const std::function<void(Tfrm_CariDetay2*)>& inside) {
-        return velor::test::DriveModal<Tfrm_CariDetay2>(
-            open, inside, [](Tfrm_CariDetay2* w) { return !w->isNew() || w->codeArrived(); });
+        return velor::test::DriveModal<Tfrm_CariDetay2>(open, inside,
+                                                        velor::test::CodeArrived<Tfrm_CariDetay2>);
     }
     bool openNew(const QString& kindSet, const std::function<void(Tfrm_CariDetay2*)>& inside,
                  CollectionSource source = CollectionSource::Cari) {
@@ -665,25 +664,17 @@ TEST_F(CollectionTest, CashPageCollectionShowsOnTheOpenAccount) {
     ASSERT_TRUE(DM->T_KasaKart.locate(QStringLiteral("ID"), box));
     cash->OpenCurrentMovements();
     int did = 0;
-    bool ran = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<velor::cashbank::MovementEntry*>(QApplication::activeModalWidget());
-        if (ran || !w || !w->codeArrived())
-            return;
-        ran = true;
-        w->Edit3->setText(QStringLiteral("KASADAN"));
-        w->Edit3->setProperty("tag", cid);
-        w->CurrencyEdit1->setValue(amount("60"));
-        w->Onayla();
-        did = w->movementId();
-        if (w->isVisible())
-            w->reject();
-    });
-    timer.start();
-    cash->OpenMovementEntry(QStringLiteral("T"));
-    ASSERT_TRUE(ran);
+    using velor::cashbank::MovementEntry;
+    ASSERT_TRUE(velor::test::DriveModal<MovementEntry>(
+        [&] { cash->OpenMovementEntry(QStringLiteral("T")); },
+        [&](MovementEntry* w) {
+            w->Edit3->setText(QStringLiteral("KASADAN"));
+            w->Edit3->setProperty("tag", cid);
+            w->CurrencyEdit1->setValue(amount("60"));
+            w->Onayla();
+            did = w->movementId();
+        },
+        velor::test::CodeArrived<MovementEntry>));
     ASSERT_GT(did, 0);
     const RecordId row = rowWithId(DM->T_Cari, did);
     ASSERT_NE(row, NoRecord);

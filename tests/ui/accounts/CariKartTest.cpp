@@ -156,21 +156,9 @@ TEST_F(CariKartTest, NotesSaveFetchAndRemove) {
         return m_dm->T_Notlar.findRow(QStringLiteral("DEPID;DEP"), {id, QStringLiteral("CK")}) >= 0;
     };
     auto runNotes = [&](const std::function<void(Tfrm_Notes*)>& inside) {
-        bool ran = false;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* w = qobject_cast<Tfrm_Notes*>(QApplication::activeModalWidget());
-            if (ran || !w || w->isBusy())
-                return;
-            ran = true;
-            inside(w);
-            if (w->isVisible())
-                w->reject();
-        });
-        timer.start();
-        OpenNotes(nullptr, id, QStringLiteral("CK"));
-        return ran;
+        return velor::test::DriveModal<Tfrm_Notes>(
+            [&] { OpenNotes(nullptr, id, QStringLiteral("CK")); }, inside,
+            velor::test::NotBusy<Tfrm_Notes>);
     };
     m_dm->LastRequestTime = QDateTime();
     ASSERT_TRUE(runNotes([&](Tfrm_Notes* w) {

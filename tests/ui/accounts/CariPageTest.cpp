@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -47,20 +46,14 @@ protected:
     }
     // Saves a new movement of `kind` for `amount` through the entry window opened by the page.
     void saveMovement(Tfrm_Cari& f, const QString& kind, const char* amount) {
-        bool ran = false;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            Tfrm_CariDetay* w = frm_CariDetay;
-            if (ran || !w || QApplication::activeModalWidget() != w || !w->codeArrived())
-                return;
-            ran = true;
-            w->CurrencyEdit3->setValue(Amount::fromDouble(QString::fromLatin1(amount).toDouble()));
-            w->Onayla();
-        });
-        timer.start();
-        f.OpenMovementEntry(kind);
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(velor::test::DriveModal<Tfrm_CariDetay>(
+            [&] { f.OpenMovementEntry(kind); },
+            [&](Tfrm_CariDetay* w) {
+                w->CurrencyEdit3->setValue(
+                    Amount::fromDouble(QString::fromLatin1(amount).toDouble()));
+                w->Onayla();
+            },
+            velor::test::CodeArrived<Tfrm_CariDetay>));
     }
 };
 
@@ -111,20 +104,12 @@ TEST_F(CariPageTest, NotesButtonFollowsTheAccountsNote) {
     EXPECT_FALSE(f.CH_Button8->isChecked());
     // Writes the note once the window has fetched the one there is, and confirms it.
     auto writeNote = [&f](const QString& text) {
-        bool wrote = false;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            Tfrm_Notes* notes = frm_Notes;
-            if (wrote || !notes || QApplication::activeModalWidget() != notes || notes->isBusy())
-                return;
-            wrote = true;
-            notes->Memo1->setPlainText(text);
-            notes->Button1->click();
-        });
-        timer.start();
-        f.CH_Button8->click();
-        return wrote;
+        return velor::test::DriveModal<Tfrm_Notes>([&] { f.CH_Button8->click(); },
+                                                   [&](Tfrm_Notes* notes) {
+                                                       notes->Memo1->setPlainText(text);
+                                                       notes->Button1->click();
+                                                   },
+                                                   velor::test::NotBusy<Tfrm_Notes>);
     };
     ASSERT_TRUE(writeNote(QStringLiteral("Ödeme her ayın beşinde.")));
     EXPECT_TRUE(f.CH_Button8->isChecked());
@@ -173,17 +158,12 @@ TEST_F(CariPageTest, CollectionAndPaymentCommandsOpenTheirWindow) {
     for (const auto& [command, set] : {std::pair{ScreenCommand::NewMovementF10, "TUV"},
                                        std::pair{ScreenCommand::NewMovementF12, "OPR"}}) {
         QString kind;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* w = qobject_cast<Tfrm_CariDetay2*>(QApplication::activeModalWidget());
-            if (!w || !w->isVisible() || !kind.isEmpty())
-                return;
-            kind = w->kind();
-            w->reject();
-        });
-        timer.start();
-        f.HandleScreenCommand(command);
+        EXPECT_TRUE(
+            velor::test::DriveModal<Tfrm_CariDetay2>([&] { f.HandleScreenCommand(command); },
+                                                     [&](Tfrm_CariDetay2* w) {
+                                                         kind = w->kind();
+                                                         w->reject();
+                                                     }));
         EXPECT_EQ(kind, QString::fromLatin1(set));
     }
     delete frm_CariDetay2.data(); // made without a main window to own it

@@ -6,6 +6,7 @@
 #include "platform/widgets/Msg.h"
 #include "service/Server.h"
 #include "support/CardItems.h"
+#include "support/DriveModal.h"
 #include "support/ModalAnswerer.h"
 #include "ui/accounts/DemoCompany.h"
 #include "ui/accounts/EntryWindowBase.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -23,27 +23,16 @@ namespace velor::accounts::test {
 
 using velor::test::ModalAnswerer;
 
-// Runs `inside` once the modal window shows (and, when `waitForCode`, once its code has
-// arrived), while `open` runs the window's modal loop; closes the window afterwards if it is
-// still open.
+// Runs `inside` once `window` shows as the modal window (and, when `waitForCode`, once its
+// code has arrived), while `open` runs the window's modal loop; closes the window afterwards if
+// it is still open.
 inline bool Drive(EntryWindowBase* window, const std::function<void()>& open,
                   const std::function<void()>& inside, bool waitForCode = true) {
-    bool ran = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (ran || QApplication::activeModalWidget() != window || !window->isVisible())
-            return;
-        if (waitForCode && window->isNew() && !window->codeArrived())
-            return;
-        ran = true;
-        inside();
-        if (window->isVisible() && !window->isBusy())
-            window->reject();
-    });
-    timer.start();
-    open();
-    return ran;
+    return velor::test::DriveModal<EntryWindowBase>(
+        open, [&](EntryWindowBase*) { inside(); },
+        [&](EntryWindowBase* w) {
+            return w == window && (!waitForCode || velor::test::CodeArrived(w));
+        });
 }
 
 // The demo company's lists loaded in a data module against a real service on a fresh

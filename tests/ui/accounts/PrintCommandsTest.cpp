@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
-#include <QTimer>
 
 namespace velor::accounts::test {
 namespace {
@@ -129,39 +128,34 @@ TEST_F(EntryPrint, ReceiptOfACollectionShowsItsBankAndTheBalance) {
     ASSERT_TRUE(m_dm->LoadBankaCards());
     const int before = m_dm->T_Cari.totalCount();
     bool printed = false;
-    bool ran = false;
-    QTimer timer;
-    timer.setInterval(10);
-    timer.start();
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<Tfrm_CariDetay2*>(QApplication::activeModalWidget());
-        if (ran || !w || !w->codeArrived())
-            return;
-        ran = true;
-        QTest::keyClick(w->SButton1, Qt::Key_Down);
-        QTest::keyClick(w->SButton2, Qt::Key_Return);
-        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(QStringLiteral("TL - VAKIFBANK")));
-        w->Edit3->setText(QStringLiteral("kartla ödendi"));
-        w->CurrencyEdit1->setValue(*Amount::parse("150"));
-        printed = DrivePrint(
-            [&] { QTest::keyClick(w->Edit3, Qt::Key_Y, Qt::ControlModifier); },
-            [&](Tfrm_Print& p) {
-                EXPECT_EQ(p.kind(), QStringLiteral("DataDetay"));
-                const auto* set = p.engine().dataSet(QStringLiteral("DataDetay"));
-                ASSERT_TRUE(set);
-                EXPECT_EQ(set->value(0, set->fieldIndex(QStringLiteral("BAKIYE"))).toAmount(),
-                          *Amount::parse("850"));
-                const QString text = p.prepared()->plainText();
-                EXPECT_TRUE(text.contains(QStringLiteral("TL - VAKIFBANK"))) << text.toStdString();
-                EXPECT_TRUE(text.contains(QStringLiteral("kartla ödendi"))) << text.toStdString();
-                EXPECT_TRUE(text.contains(QStringLiteral("K.Kartı ile Tahsilat")))
-                    << text.toStdString();
-            });
-        EXPECT_TRUE(w->isVisible()) << "printing closed the entry window";
-        w->reject();
-    });
-    OpenCollectionPayment(nullptr, QStringLiteral("TUV"), CollectionSource::Cari);
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(velor::test::DriveModal<Tfrm_CariDetay2>(
+        [] { OpenCollectionPayment(nullptr, QStringLiteral("TUV"), CollectionSource::Cari); },
+        [&](Tfrm_CariDetay2* w) {
+            QTest::keyClick(w->SButton1, Qt::Key_Down);
+            QTest::keyClick(w->SButton2, Qt::Key_Return);
+            w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(QStringLiteral("TL - VAKIFBANK")));
+            w->Edit3->setText(QStringLiteral("kartla ödendi"));
+            w->CurrencyEdit1->setValue(*Amount::parse("150"));
+            printed = DrivePrint(
+                [&] { QTest::keyClick(w->Edit3, Qt::Key_Y, Qt::ControlModifier); },
+                [&](Tfrm_Print& p) {
+                    EXPECT_EQ(p.kind(), QStringLiteral("DataDetay"));
+                    const auto* set = p.engine().dataSet(QStringLiteral("DataDetay"));
+                    ASSERT_TRUE(set);
+                    EXPECT_EQ(set->value(0, set->fieldIndex(QStringLiteral("BAKIYE"))).toAmount(),
+                              *Amount::parse("850"));
+                    const QString text = p.prepared()->plainText();
+                    EXPECT_TRUE(text.contains(QStringLiteral("TL - VAKIFBANK")))
+                        << text.toStdString();
+                    EXPECT_TRUE(text.contains(QStringLiteral("kartla ödendi")))
+                        << text.toStdString();
+                    EXPECT_TRUE(text.contains(QStringLiteral("K.Kartı ile Tahsilat")))
+                        << text.toStdString();
+                });
+            EXPECT_TRUE(w->isVisible()) << "printing closed the entry window";
+            w->reject();
+        },
+        velor::test::CodeArrived<Tfrm_CariDetay2>));
     EXPECT_TRUE(printed);
     EXPECT_EQ(m_dm->T_Cari.totalCount(), before) << "printing saved the movement";
 }

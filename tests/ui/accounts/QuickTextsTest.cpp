@@ -49,15 +49,17 @@ TEST_F(QuickTextsTest, PickerBelongsToTheModalWindowThatOpensIt) {
         layout->addWidget(edit);
         AttachQuickTexts(&dialog, edit, [] { return QStringList{QStringLiteral("DA")}; });
         bool opened = false;
-        QTimer::singleShot(50, &dialog, [&] {
-            edit->rightButtonAction()->trigger();
-            opened = QuickTextsShowing();
-            ASSERT_TRUE(frm_FormData);
-            EXPECT_EQ(frm_FormData->parentWidget(), &dialog);
-            EXPECT_EQ(frm_FormData->shownCount(), textsOf(QStringLiteral("DA")));
-            dialog.reject();
-        });
-        dialog.exec();
+        EXPECT_TRUE(velor::test::DriveModal<widgets::ShellDialog>(
+            [&] { dialog.exec(); },
+            [&](widgets::ShellDialog* w) {
+                edit->rightButtonAction()->trigger();
+                opened = QuickTextsShowing();
+                ASSERT_TRUE(frm_FormData);
+                EXPECT_EQ(frm_FormData->parentWidget(), w);
+                EXPECT_EQ(frm_FormData->shownCount(), textsOf(QStringLiteral("DA")));
+                w->reject();
+            }))
+            << round;
         EXPECT_TRUE(opened) << round;
         EXPECT_FALSE(QuickTextsShowing()) << round;
         EXPECT_TRUE(edit->text().isEmpty()) << round;

@@ -735,35 +735,25 @@ TEST_F(VAktarTest, TransferFromTheMenuReopensTheTargetWithItsAccounts) {
     // The wizard runs its own modal loop: it is driven from a timer inside that loop.
     ModalAnswerer answerer{ModalAnswerer::Scope::MessageBoxes};
     answerer.then(Tfrm_Msg::Evet);
-    bool drove = false;
     bool reachedEnd = false;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<Tfrm_VAktar*>(QApplication::activeModalWidget());
-        if (drove || !w || !w->isVisible())
-            return;
-        drove = true;
-        w->Edit1->setText(DemoPassword);
-        w->IleriClick();
-        w->setFileChooser([this](QWidget*) { return exe(); });
-        w->GozatClick();
-        const int index = w->ComboBox2->findData(target);
-        if (w->step() == Tfrm_VAktar::OptionsStep && index > 0) {
-            w->ComboBox2->setCurrentIndex(index);
-            w->ComboBox3->setCurrentIndex(1);
-            w->ComboBox4->setCurrentIndex(1); // "Tedarikçi"
-            w->SimdiAktarClick();
-            reachedEnd = w->TamamButton->isVisible();
-        }
-        if (reachedEnd)
-            QTest::keyClick(w->TamamButton, Qt::Key_T, Qt::ControlModifier);
-        if (w->isVisible())
-            w->reject();
-    });
-    driver.start();
-    entry->trigger();
-    ASSERT_TRUE(drove);
+    ASSERT_TRUE(velor::test::DriveModal<Tfrm_VAktar>(
+        [&] { entry->trigger(); },
+        [&](Tfrm_VAktar* w) {
+            w->Edit1->setText(DemoPassword);
+            w->IleriClick();
+            w->setFileChooser([this](QWidget*) { return exe(); });
+            w->GozatClick();
+            const int index = w->ComboBox2->findData(target);
+            if (w->step() == Tfrm_VAktar::OptionsStep && index > 0) {
+                w->ComboBox2->setCurrentIndex(index);
+                w->ComboBox3->setCurrentIndex(1);
+                w->ComboBox4->setCurrentIndex(1); // "Tedarikçi"
+                w->SimdiAktarClick();
+                reachedEnd = w->TamamButton->isVisible();
+            }
+            if (reachedEnd)
+                QTest::keyClick(w->TamamButton, Qt::Key_T, Qt::ControlModifier);
+        }));
     ASSERT_TRUE(reachedEnd);
     EXPECT_EQ(answerer.titles(), QStringList{QStringLiteral("Aktarım başlatılacak")});
 

@@ -37,9 +37,7 @@ template <class W>
 bool DriveModal(const std::function<void()>& open, const std::function<void(W*)>& inside) {
     std::function<bool(W*)> ready;
     if constexpr (std::is_base_of_v<velor::accounts::EntryWindowBase, W>)
-        ready = [](W* w) {
-            return !w->isNew() || w->codeArrived();
-        };
+        ready = velor::test::CodeArrived<W>;
     return velor::test::DriveModal<W>(open, inside, ready);
 }
 

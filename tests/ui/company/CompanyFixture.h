@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/Tables.h"
 #include "service/Database.h"
+#include "support/DriveModal.h"
 #include "support/ModalAnswerer.h"
 #include "ui/company/CompanyWindows.h"
 #include "ui/shell/Main.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -89,25 +89,9 @@ protected:
 
     // Runs `inside` on the modal window `Window` once it shows, while `open` runs its modal
     // loop, and closes the window afterwards when it is still open. True when `inside` ran.
-    // Its own timer, so that a ModalAnswerer of the message boxes answers those that `inside`
-    // opens, and a window opened inside can be driven the same way.
     template <class Window>
     static bool Drive(const std::function<void()>& open, std::function<void(Window&)> inside) {
-        bool ran = false;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-            if (ran || !window || !window->isVisible())
-                return;
-            ran = true;
-            inside(*window);
-            if (window->isVisible() && !window->isBusy())
-                window->reject();
-        });
-        timer.start();
-        open();
-        return ran;
+        return velor::test::DriveModal<Window>(open, [&](Window* w) { inside(*w); });
     }
 
     QStringList companyMenu() const {

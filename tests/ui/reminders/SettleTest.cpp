@@ -73,7 +73,7 @@ TEST_F(RemindersTest, ChequeDueYesterdayCollectedFromTheList) {
             w->Onayla();
             did = w->movementId();
         },
-        [](Tfrm_CariDetay2* w) { return w->codeArrived(); }));
+        velor::test::CodeArrived<Tfrm_CariDetay2>));
     ASSERT_GT(did, 0);
     EXPECT_EQ(boxes.unexpected, 0);
 

@@ -5,7 +5,10 @@
 #include "ui/reports/RaporAra.h"
 #include "ui/reports/RaporDetay.h"
 
+#include "ui/accounts/Notes.h"
+
 #include "core/Clock.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DateTimeEdit.h"
 #include "platform/widgets/ShellDialog.h"
 #include "ui/lists/ListPanel.h"
@@ -13,6 +16,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
 
 namespace velor::reports::test {
 namespace {
@@ -192,6 +197,43 @@ TEST_F(RaporTest, CollectionDetailShowsAmountAndCashBox) {
             EXPECT_EQ(w->height(), 545);
         }));
     EXPECT_TRUE(shown);
+}
+
+// A note added or removed from the page marks or clears its row at once, on that row alone,
+// and the grid is told to draw it again.
+TEST_F(RaporTest, NoteFromThePageMarksItsRow) {
+    const QDate today = velor::core::Today();
+    const int cid = books().cari(QStringLiteral("NOTLU CARİ"));
+    for (const char* text : {"İLK HAREKET", "NOTLU HAREKET"})
+        books().movement(
+            {cid, 0, 0, QStringLiteral("B"), QStringLiteral("10"), today, QString::fromUtf8(text)});
+    Tfrm_Rapor& page = raporPage();
+    auto& t = m_dm->T_RaporCari;
+    ASSERT_TRUE(t.locate(QStringLiteral("ACIKLAMA"), QStringLiteral("İLK HAREKET")));
+    const auto other = t.currentRecord();
+    ASSERT_TRUE(t.locate(QStringLiteral("ACIKLAMA"), QStringLiteral("NOTLU HAREKET")));
+    const auto rec = t.currentRecord();
+    ASSERT_EQ(t.integer(rec, R::NOTE), 0);
+
+    struct Step {
+        const char* text;
+        int mark;
+    };
+    for (const Step step : {Step{"sözleşme notu", 1}, Step{"", 0}}) {
+        SCOPED_TRACE(step.text);
+        QSignalSpy repainted(page.RP_DBGrid->model(), &QAbstractItemModel::dataChanged);
+        ASSERT_TRUE(velor::test::DriveModal<Tfrm_Notes>(
+            [&] { page.HandleScreenCommand(velor::shell::ScreenCommand::Notes); },
+            [&](Tfrm_Notes* w) {
+                w->Memo1->setPlainText(QString::fromUtf8(step.text));
+                w->Onayla();
+            },
+            velor::test::NotBusy<Tfrm_Notes>));
+        EXPECT_EQ(t.integer(rec, R::NOTE), step.mark);
+        EXPECT_EQ(t.integer(other, R::NOTE), 0);
+        EXPECT_FALSE(repainted.isEmpty());
+    }
+    delete frm_Notes.data();
 }
 
 } // namespace

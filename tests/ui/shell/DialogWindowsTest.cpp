@@ -5,25 +5,23 @@
 
 #include "tests/ui/shell/DialogFixture.h"
 
+#include "support/DriveModal.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
-#include <QTimer>
 
 namespace {
 
 class DialogWindowsTest : public velor::test::MainWindowTest {
 protected:
     // Opens the window as the main window does (modally) and reports which window came up and
-    // its size; the window is closed with Esc.
+    // its size; the window is closed again.
     QWidget* open(ShellWindow window) {
         QWidget* seen = nullptr;
-        QTimer::singleShot(0, m_main.get(), [&seen] {
-            seen = QApplication::activeModalWidget();
-            if (seen)
-                QMetaObject::invokeMethod(seen, "reject", Qt::QueuedConnection);
-        });
-        EXPECT_TRUE(m_main->OpenWindow(window));
+        velor::test::DriveModal<QDialog>([&] { EXPECT_TRUE(m_main->OpenWindow(window)); },
+                                         [&seen](QDialog* w) { seen = w; });
         return seen;
     }
     static QAction* entry(QMenu* menu, const QString& text) {
@@ -78,13 +76,8 @@ TEST_F(DialogWindowsTest, EntriesOpenTheirWindowsAndReuseThem) {
 // Guards against the first run not offering the theme window.
 TEST_F(DialogWindowsTest, FirstRunOpensTheThemeWindow) {
     QString seen;
-    QTimer::singleShot(0, m_main.get(), [&seen] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            seen = modal->objectName();
-            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-        }
-    });
-    m_main->InformationCheck();
+    velor::test::DriveModal<QDialog>([&] { m_main->InformationCheck(); },
+                                     [&seen](QDialog* w) { seen = w->objectName(); });
     EXPECT_EQ(seen, u"frm_Tema");
     EXPECT_EQ(ini().ReadInteger(QStringLiteral("THEME"), QStringLiteral("Start"), 0), 1);
 }
