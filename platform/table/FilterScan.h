@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/table/FilterExpression.h"
+#include "platform/table/RecordTable.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace velor::table {
+
+// One filter tested over a table's records a slice at a time, so that the caller can return to
+// the event loop between slices and drop a scan whose result is no longer wanted. The table is
+// left as it is: the finished result is applied with RecordTable::restoreFilter. A change of the
+// table's records, values or order makes the scan stale: its compiled filter reads the columns
+// directly, so a stale scan tests nothing more.
+class FilterScan {
+public:
+    // Tests every record, in index order.
+    FilterScan(const RecordTable& table, const QString& expression, bool caseInsensitive);
+    // Tests only the candidates, in their order: the rows a filter kept that this one can only
+    // narrow.
+    FilterScan(const RecordTable& table, const QString& expression, bool caseInsensitive,
+               std::vector<RecordId> candidates);
+
+    const QString& expression() const { return m_expression; }
+    bool stale() const { return m_table->contentVersion() != m_version; }
+    bool done() const { return m_next == candidates().size(); }
+    std::size_t tested() const { return m_next; }
+    std::size_t candidateCount() const { return candidates().size(); }
+
+    // Tests up to `rows` more candidates; true once all are tested. Not for a stale scan.
+    bool step(std::size_t rows);
+    // What a narrower filter still has to test: the rows passed so far, then the untested ones.
+    std::vector<RecordId> remaining() const;
+    // The rows kept, as RecordTable::filterResult would give them; once done.
+    FilterResult takeResult();
+
+private:
+    std::span<const RecordId> candidates() const;
+
+    const RecordTable* m_table;
+    QString m_expression;
+    bool m_caseInsensitive;
+    std::uint64_t m_version;
+    std::unique_ptr<CompiledFilter> m_filter;
+    bool m_everyRecord;
+    std::vector<RecordId> m_candidates; // unless every record is tested
+    std::size_t m_next = 0;
+    std::vector<RecordId> m_kept;
+};
+
+} // namespace velor::table
