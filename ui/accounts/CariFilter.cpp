@@ -215,8 +215,8 @@ CardSearchRun::narrowingScan(velor::table::RecordTable& cards, const CardQuickSe
         if (NarrowsCardSearch(last.search, search) &&
             last.result.contentVersion == cards.contentVersion() &&
             last.result.caseInsensitive == cards.filterCaseInsensitive())
-            return std::make_unique<velor::table::FilterScan>(cards, condition, true,
-                                                              last.result.rows);
+            return std::make_unique<velor::table::FilterScan>(
+                cards, condition, true, velor::table::FilterScan::Candidates{last.result.rows});
         m_steps.pop_back();
     }
     return nullptr;

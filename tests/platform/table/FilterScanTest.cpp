@@ -88,17 +88,22 @@ TEST(FilterScan, NarrowerFilterGoesOnFromWhatIsLeft) {
 
     FilterScan broad(*t, Kuru, true);
     ASSERT_FALSE(broad.step(40));
-    std::vector<RecordId> left = broad.remaining();
-    EXPECT_LT(left.size(), 103u); // the first 40 were thinned out
-    FilterScan narrow(*t, KuruGida, true, std::move(left));
+    FilterScan narrow(*t, KuruGida, true, broad.remaining());
+    EXPECT_LT(narrow.candidateCount(), 103u); // the first 40 were thinned out
+    // Stopped again while still among the rows the first scan passed.
+    ASSERT_FALSE(narrow.step(3));
+    const QString narrowest = KuruGida + QStringLiteral(" and (ID>50)");
+    FilterScan last(*t, narrowest, true, narrow.remaining());
+    runOut(last, 5);
+    EXPECT_EQ(idsOf(*t, last.takeResult().rows), filteredAtOnce(*t, narrowest));
     runOut(narrow, 7);
     EXPECT_EQ(idsOf(*t, narrow.takeResult().rows), expected);
 
     FilterScan whole(*t, Kuru, true);
     runOut(whole, 1000);
-    const std::size_t kept = whole.remaining().size();
-    FilterScan fromKept(*t, KuruGida, true, whole.takeResult().rows);
-    EXPECT_EQ(fromKept.candidateCount(), kept);
+    const std::vector<RecordId> kept = whole.takeResult().rows;
+    FilterScan fromKept(*t, KuruGida, true, FilterScan::Candidates{kept});
+    EXPECT_EQ(fromKept.candidateCount(), kept.size());
     runOut(fromKept, 1000);
     EXPECT_EQ(idsOf(*t, fromKept.takeResult().rows), expected);
 }
