@@ -1,7 +1,8 @@
 // Typing into the account page's quick search with many cards loaded (100,000 unless --cards
 // says otherwise): one keystroke until the grid has repainted, against a plain Qt search of the
 // same titles (a case-insensitive contains over a string list, shown by a list model in a
-// QTableView).
+// QTableView); and a word typed faster than the window reads its keys, with and without
+// stopping the searches the later keys make stale.
 //
 // bench_ui_cari [--cards N] [--shots DIR] [benchmark flags]: with --shots, writes the
 // screenshots of both views in both looks into DIR and exits.
@@ -123,12 +124,20 @@ void keystroke(QWidget* edit, int i) {
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Backspace, QString(), Qt::NoModifier);
 }
 
+// A search longer than a slice goes on between events: handles them until it is shown.
+void waitForSearch(Tfrm_Cari& frame) {
+    while (frame.cardSearches().scanning())
+        QCoreApplication::processEvents();
+}
+
 void BM_CariQuickSearch(benchmark::State& state) {
     Fixture& f = fixture();
+    f.frame->cardSearches().setSliceRows(velor::accounts::CardSearchRun::DefaultSliceRows);
     QWidget* viewport = f.frame->CK_DBGrid->viewport();
     int i = 0;
     for (auto _ : state) {
         keystroke(f.frame->CK_Edit1, i++);
+        waitForSearch(*f.frame);
         viewport->repaint();
     }
     state.counters["cards"] = CardCount;
@@ -137,6 +146,43 @@ void BM_CariQuickSearch(benchmark::State& state) {
 BENCHMARK(BM_CariQuickSearch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(180)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The whole word typed faster than the window reads its events (no turn of the event loop
+// between keys), from the first key to the grid repainted with the last search's cards. With
+// sliced:1 each key stops the search before it; sliced:0 makes every search run to its end at
+// once, as the page did before, so each key waits for its own whole scan.
+void BM_CariQuickSearchBurst(benchmark::State& state) {
+    Fixture& f = fixture();
+    Tfrm_Cari& frame = *f.frame;
+    frame.cardSearches().setSliceRows(
+        state.range(0) != 0 ? velor::accounts::CardSearchRun::DefaultSliceRows : ~std::size_t(0));
+    QWidget* viewport = frame.CK_DBGrid->viewport();
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame.CK_Edit1->clear(); // every card again, and a new run of typing
+        waitForSearch(frame);
+        viewport->repaint();
+        state.ResumeTiming();
+        for (const QChar c : Typed)
+            QTest::sendKeyEvent(QTest::Click, frame.CK_Edit1, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        waitForSearch(frame);
+        viewport->repaint();
+    }
+    state.counters["cards"] = CardCount;
+    state.counters["shown"] = f.dm->T_CariKart.rowCount();
+    frame.CK_Edit1->clear();
+    waitForSearch(frame);
+    frame.cardSearches().setSliceRows(velor::accounts::CardSearchRun::DefaultSliceRows);
+}
+BENCHMARK(BM_CariQuickSearchBurst)
+    ->ArgName("sliced")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 

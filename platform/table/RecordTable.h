@@ -248,6 +248,8 @@ public:
     const std::vector<RecordId>& rows() const;
     // Every record in index order, the filter ignored.
     const std::vector<RecordId>& allRecords() const;
+    // The same without a copy; valid until contentVersion() changes.
+    std::span<const RecordId> order() const { return m_order.span(); }
     int totalCount() const { return int(m_order.size()); }
     // The row of a record, -1 when it is filtered out or gone.
     int rowOf(RecordId id) const;
@@ -336,6 +338,10 @@ public:
     // Whether the table shows that result now (restoring it would change nothing).
     bool showsFilterResult(const FilterResult& result) const;
     bool filterCaseInsensitive() const { return m_caseInsensitive; }
+    // Counts every change of records, values or order; a kept result holds while it stays.
+    std::uint64_t contentVersion() const { return m_contentVersion; }
+    // A loader is filling the table (see bulkLoad).
+    bool isLoading() const { return m_loading; }
     void setFilterCaseInsensitive(bool on);
     // Whether a record passes the current filter (true when filtering is off).
     bool passesFilter(RecordId id) const;

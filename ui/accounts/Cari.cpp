@@ -146,6 +146,7 @@ Tfrm_Cari::Tfrm_Cari(QWidget* parent, const velor::shell::GeneralSettings& setti
         selectDefaultCategory();
         CK_ComboBox2->setCurrentIndex(0);
     });
+    m_cardSearches.setApplied([this] { showCardFilterCounts(); });
     FilterCards();
 }
 
@@ -337,14 +338,19 @@ void Tfrm_Cari::FilterCards() {
         s.balance = CK_ComboBox2->currentIndex();
         s.hidePassive = m_settings.PasifHesap == 1;
         s.startsWith = startsWith;
+        // The counts follow once the search's cards are shown (see the constructor).
         m_cardSearches.apply(t, s);
-    } else {
-        m_cardSearches.end();
-        t.setFilterCaseInsensitive(true);
-        t.setFilter(acc::DetailedCardFilter(SearchCriteria, startsWith));
-        t.setFiltered(true);
+        return;
     }
-    m_cards->showDetailedCount(t.rowCount());
+    m_cardSearches.end();
+    t.setFilterCaseInsensitive(true);
+    t.setFilter(acc::DetailedCardFilter(SearchCriteria, startsWith));
+    t.setFiltered(true);
+    showCardFilterCounts();
+}
+
+void Tfrm_Cari::showCardFilterCounts() {
+    m_cards->showDetailedCount(DM->T_CariKart.rowCount());
     UpdateCardCounts();
 }
 
@@ -439,6 +445,7 @@ void Tfrm_Cari::OpenCurrentMovements() {
 }
 
 void Tfrm_Cari::quickCardEnter() {
+    m_cardSearches.finish();
     if (cardIsCurrent()) {
         OpenCurrentMovements();
         return;

@@ -73,6 +73,8 @@ public:
     void SortCards(const QString& field);
     void OpenCurrentMovements();
     bool cardIsCurrent() const;
+    // The quick searches of the card list: their slice size and counts.
+    velor::accounts::CardSearchRun& cardSearches() { return m_cardSearches; }
 
     // ---- movements ----
     void OpenAccountMovements(int cardId);
@@ -209,6 +211,7 @@ private:
     velor::table::RecordId cardRecord(int cardId) const;
     QString cardCurrency() const;
     int currentCardId() const;
+    void showCardFilterCounts();
     // The quick searches typed so far, so that each keystroke reuses what they found.
     velor::accounts::CardSearchRun m_cardSearches;
 

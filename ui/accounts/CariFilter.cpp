@@ -165,31 +165,119 @@ QString QuickCardFilter(const CardQuickSearch& s) {
     return join(parts);
 }
 
+CardSearchRun::CardSearchRun() {
+    m_timer.setInterval(0); // fires once the events waiting (the keys typed) are handled
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { runSlice(); });
+}
+
+CardSearchRun::~CardSearchRun() = default;
+
 void CardSearchRun::apply(velor::table::RecordTable& cards, const CardQuickSearch& search) {
     const QString condition = QuickCardFilter(search);
     cards.setFilterCaseInsensitive(true);
+    if (m_table != &cards) {
+        stop();
+        m_steps.clear();
+        m_table = &cards;
+    }
     // Back to a search of the run: its cards as they were.
     for (auto it = m_steps.end(); it != m_steps.begin();) {
         --it;
         if (it->result.filter == condition && cards.restoreFilter(it->result)) {
             m_steps.erase(it + 1, m_steps.end());
+            stop();
+            ++m_counts.applied;
+            if (m_applied)
+                m_applied();
             return;
         }
     }
+    std::unique_ptr<velor::table::FilterScan> scan = narrowingScan(cards, search, condition);
+    stop();
+    if (!scan)
+        scan = std::make_unique<velor::table::FilterScan>(cards, condition, true);
+    m_running = std::make_unique<Running>(Running{search, std::move(scan)});
+    ++m_counts.scans;
+    runSlice();
+}
+
+std::unique_ptr<velor::table::FilterScan>
+CardSearchRun::narrowingScan(velor::table::RecordTable& cards, const CardQuickSearch& search,
+                             const QString& condition) {
+    // On from the scan still running when the text extends its text: the cards it passed and
+    // those it has not tested yet.
+    if (m_running && !m_running->scan->stale() && NarrowsCardSearch(m_running->search, search))
+        return std::make_unique<velor::table::FilterScan>(cards, condition, true,
+                                                          m_running->scan->remaining());
     // On from the latest search the text extends, testing only the cards it kept.
     while (!m_steps.empty()) {
         const Step& last = m_steps.back();
         if (NarrowsCardSearch(last.search, search) &&
-            (cards.showsFilterResult(last.result) || cards.restoreFilter(last.result))) {
-            cards.narrowFilter(condition);
-            m_steps.push_back({search, cards.filterResult()});
-            return;
-        }
+            last.result.contentVersion == cards.contentVersion() &&
+            last.result.caseInsensitive == cards.filterCaseInsensitive())
+            return std::make_unique<velor::table::FilterScan>(
+                cards, condition, true, velor::table::FilterScan::Candidates{last.result.rows});
         m_steps.pop_back();
     }
-    cards.setFilter(condition);
-    cards.setFiltered(true);
-    m_steps.push_back({search, cards.filterResult()});
+    return nullptr;
+}
+
+void CardSearchRun::runSlice() {
+    if (!m_running)
+        return;
+    if (!m_table) {
+        stop();
+        return;
+    }
+    velor::table::RecordTable& cards = *m_table;
+    if (m_running->scan->stale()) {
+        // The cards changed under the scan: neither it nor the run's results hold any more. A
+        // loader filters the cards itself when it ends; otherwise the search starts over.
+        m_steps.clear();
+        if (cards.isLoading()) {
+            stop();
+            return;
+        }
+        m_running->scan =
+            std::make_unique<velor::table::FilterScan>(cards, m_running->scan->expression(), true);
+        ++m_counts.scans;
+    }
+    ++m_counts.slices;
+    if (!m_running->scan->step(m_sliceRows)) {
+        if (!m_timer.isActive())
+            m_timer.start();
+        return;
+    }
+    m_timer.stop();
+    const std::unique_ptr<Running> done = std::move(m_running);
+    velor::table::FilterResult result = done->scan->takeResult();
+    // A record being edited is posted by the table first, which the kept rows would not see.
+    if (cards.state() != velor::table::RecordTable::State::Browse || !cards.restoreFilter(result)) {
+        cards.setFilter(result.filter);
+        cards.setFiltered(true);
+        result = cards.filterResult();
+    }
+    m_steps.push_back({done->search, std::move(result)});
+    ++m_counts.applied;
+    if (m_applied)
+        m_applied();
+}
+
+void CardSearchRun::finish() {
+    while (m_running)
+        runSlice();
+}
+
+void CardSearchRun::stop() {
+    m_timer.stop();
+    if (m_running)
+        ++m_counts.abandoned;
+    m_running.reset();
+}
+
+void CardSearchRun::end() {
+    stop();
+    m_steps.clear();
 }
 
 QString DetailedCardFilter(const SearchSlots& slots, bool sw) {

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "platform/table/FilterScan.h"
 #include "platform/table/RecordTable.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // The filter texts of the account screen, built from its search state. Kept apart from the
@@ -84,18 +90,62 @@ QString DetailedCardFilter(const SearchSlots& slots, bool startsWith);
 // done: a search that only adds text tests just the cards the one before kept, and a search
 // back to a text of the run (a deleted letter) shows that search's cards again without testing
 // any. A change of the cards, their values or their order ends what can be reused.
+//
+// A search that tests more cards than one slice goes on a slice at a time between events, so
+// that keys typed meanwhile are read; a newer search stops it (going on from the cards it has
+// left when it only narrows it), so only the latest search is ever applied. The table keeps
+// showing the last applied result until then. A change of the cards during a scan starts the
+// search again over every card.
 class CardSearchRun final {
 public:
+    struct Counts {
+        int scans = 0;     // scans started, including those started again after a change
+        int slices = 0;    // slices tested
+        int abandoned = 0; // scans stopped before their result was applied
+        int applied = 0;   // results put on the table
+    };
+
+    CardSearchRun();
+    ~CardSearchRun();
+    CardSearchRun(const CardSearchRun&) = delete;
+    CardSearchRun& operator=(const CardSearchRun&) = delete;
+
     void apply(velor::table::RecordTable& cards, const CardQuickSearch& search);
     // Another filter (a detailed search) was set: nothing of the run shows any more.
-    void end() { m_steps.clear(); }
+    void end();
+    // Completes a running scan at once (the typed text's cards are needed now).
+    void finish();
+    bool scanning() const { return m_running != nullptr; }
+    // Called each time a search's cards are put on the table.
+    void setApplied(std::function<void()> applied) { m_applied = std::move(applied); }
+    // Cards tested per slice; a search over fewer is applied before apply() returns.
+    void setSliceRows(std::size_t rows) { m_sliceRows = rows; }
+    const Counts& counts() const { return m_counts; }
+
+    static constexpr std::size_t DefaultSliceRows = 32768;
 
 private:
     struct Step {
         CardQuickSearch search;
         velor::table::FilterResult result;
     };
+    struct Running {
+        CardQuickSearch search;
+        std::unique_ptr<velor::table::FilterScan> scan;
+    };
+    void runSlice();
+    void stop();
+    std::unique_ptr<velor::table::FilterScan> narrowingScan(velor::table::RecordTable& cards,
+                                                            const CardQuickSearch& search,
+                                                            const QString& condition);
+
     std::vector<Step> m_steps; // each narrows the one before it
+    std::unique_ptr<Running> m_running;
+    QPointer<velor::table::RecordTable> m_table;
+    QTimer m_timer;
+    std::size_t m_sliceRows = DefaultSliceRows;
+    std::function<void()> m_applied;
+    Counts m_counts;
 };
 
 struct MovementQuickSearch {

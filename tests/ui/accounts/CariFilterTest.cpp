@@ -4,6 +4,8 @@
 
 #include "platform/table/RecordTable.h"
 
+#include "support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -16,6 +18,11 @@ using velor::table::RecordTable;
 namespace acc = velor::accounts;
 
 namespace {
+
+// Handles events until the run's running search has been applied.
+bool settle(const acc::CardSearchRun& run) {
+    return velor::test::WaitUntil([&] { return !run.scanning(); });
+}
 
 // ID, DURUM, UNVAN, TEL, BAKIYE: the fields the conditions read.
 class CardTable : public ::testing::Test {
@@ -176,9 +183,13 @@ TEST_F(CardTable, TypedSearchNarrowsToWhatAFreshFilterFinds) {
 
 // Guards the reuse of a run of typing: typing, deleting back (the cards of an earlier text
 // shown again), typing something else, a card saved or renamed between keystrokes and a
-// changed box each show exactly what a fresh filter of the same search finds.
-TEST_F(CardTable, SearchRunShowsWhatAFreshFilterFinds) {
+// changed box each show exactly what a fresh filter of the same search finds, whether each
+// search is applied at once or takes several slices.
+class SearchRunSlices : public CardTable, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(SearchRunSlices, SearchRunShowsWhatAFreshFilterFinds) {
     acc::CardSearchRun run;
+    run.setSliceRows(GetParam());
     acc::CardQuickSearch s;
     s.placeholder = QStringLiteral("Unvan ile Hızlı Ara");
     const QString typed = QStringLiteral("kuru gıda");
@@ -208,6 +219,7 @@ TEST_F(CardTable, SearchRunShowsWhatAFreshFilterFinds) {
         steps[i]();
         SCOPED_TRACE(std::to_string(i) + ": " + s.text.toStdString());
         run.apply(m_t, s);
+        ASSERT_TRUE(settle(run));
         std::vector<int> shown;
         for (auto rec : m_t.rows())
             shown.push_back(m_t.integer(rec, 0));
@@ -216,7 +228,117 @@ TEST_F(CardTable, SearchRunShowsWhatAFreshFilterFinds) {
         EXPECT_EQ(m_t.filter(), filter);
         EXPECT_EQ(shown, ids(filter));
         run.apply(m_t, s); // ids() set the filter afresh; the run takes it back
+        ASSERT_TRUE(settle(run));
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtOnceAndSliced, SearchRunSlices,
+                         ::testing::Values(acc::CardSearchRun::DefaultSliceRows, 2));
+
+// The ids the table shows, sorted.
+std::vector<int> shownIds(const RecordTable& t) {
+    std::vector<int> out;
+    for (auto rec : t.rows())
+        out.push_back(t.integer(rec, 0));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+acc::CardQuickSearch titleSearch(const char* text) {
+    acc::CardQuickSearch s;
+    s.placeholder = QStringLiteral("Unvan ile Hızlı Ara");
+    s.text = QString::fromUtf8(text);
+    return s;
+}
+
+// Guards the abandoning of stale searches: three searches started before any event is handled
+// leave the table as it was until the last one ends; only the last is applied, the two before
+// it stop after their first slice, and a search that only extends the running one goes on
+// from what that one left instead of testing every card again.
+TEST_F(CardTable, NewerSearchStopsTheRunningOne) {
+    acc::CardSearchRun run;
+    int applied = 0;
+    run.setApplied([&] { ++applied; });
+    run.setSliceRows(2); // 7 cards: 4 slices
+    m_t.setFilter(QStringLiteral("(ID>5)"));
+    m_t.setFiltered(true);
+    run.apply(m_t, titleSearch("k"));
+    run.apply(m_t, titleSearch("ı"));
+    run.apply(m_t, titleSearch("gıda"));
+    EXPECT_TRUE(run.scanning());
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(shownIds(m_t), (std::vector<int>{6, 7})); // the grid keeps what it showed
+    EXPECT_EQ(m_t.filter(), QStringLiteral("(ID>5)"));
+    ASSERT_TRUE(settle(run));
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(m_t.filter(), acc::QuickCardFilter(titleSearch("gıda")));
+    EXPECT_EQ(shownIds(m_t), (std::vector<int>{1, 2}));
+    EXPECT_EQ(run.counts().scans, 3);
+    EXPECT_EQ(run.counts().abandoned, 2);
+    EXPECT_EQ(run.counts().slices, 1 + 1 + 4);
+
+    // "ş" stopped after its first slice of 4 kept one card of them; "şı" tests that card and
+    // the 3 untested ones, which fit in one slice.
+    acc::CardSearchRun typing;
+    typing.setSliceRows(4);
+    typing.apply(m_t, titleSearch("ş"));
+    ASSERT_TRUE(typing.scanning());
+    typing.apply(m_t, titleSearch("şı"));
+    EXPECT_FALSE(typing.scanning());
+    EXPECT_EQ(typing.counts().slices, 2);
+    EXPECT_EQ(shownIds(m_t), (std::vector<int>{3}));
+    EXPECT_EQ(m_t.filter(), acc::QuickCardFilter(titleSearch("şı")));
+}
+
+// Guards against a result of cards that changed during the scan: a card renamed and one added
+// between two slices are judged by the search, which starts again over every card, and the
+// next search of the run does not go on from what the changed cards no longer show.
+TEST_F(CardTable, CardsChangedDuringAScanAreSearchedAgain) {
+    acc::CardSearchRun run;
+    run.setSliceRows(2);
+    run.apply(m_t, titleSearch("kuru"));
+    ASSERT_TRUE(run.scanning());
+    m_t.setFiltered(false);
+    ASSERT_TRUE(m_t.locate(u"ID", 5));
+    m_t.edit();
+    m_t.field(5).setString(QStringLiteral("KURUYEMİŞ"));
+    m_t.post();
+    add(9, 1, "KURU BAKLİYAT", "", 5);
+    ASSERT_TRUE(settle(run));
+    EXPECT_EQ(run.counts().scans, 2);
+    EXPECT_EQ(shownIds(m_t), (std::vector<int>{1, 2, 5, 9}));
+
+    run.apply(m_t, titleSearch("kuru g"));
+    ASSERT_TRUE(run.scanning());
+    m_t.setFiltered(false);
+    ASSERT_TRUE(m_t.locate(u"ID", 9));
+    m_t.deleteRecord();
+    ASSERT_TRUE(settle(run));
+    run.apply(m_t, titleSearch("kuru gı"));
+    ASSERT_TRUE(settle(run));
+    EXPECT_EQ(shownIds(m_t), ids(acc::QuickCardFilter(titleSearch("kuru gı"))));
+    EXPECT_EQ(m_t.filter(), acc::QuickCardFilter(titleSearch("kuru gı")));
+}
+
+// Guards the small lists: a search over no more cards than a slice is applied before apply()
+// returns, and finish() applies a running scan at once.
+TEST_F(CardTable, SearchWithinOneSliceIsAppliedAtOnce) {
+    acc::CardSearchRun run;
+    int applied = 0;
+    run.setApplied([&] { ++applied; });
+    run.apply(m_t, titleSearch("kuru"));
+    EXPECT_FALSE(run.scanning());
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(shownIds(m_t), (std::vector<int>{1, 2}));
+    EXPECT_EQ(run.counts().slices, 1);
+
+    run.setSliceRows(1);
+    run.apply(m_t, titleSearch("ı"));
+    ASSERT_TRUE(run.scanning());
+    run.finish();
+    EXPECT_FALSE(run.scanning());
+    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(shownIds(m_t), ids(acc::QuickCardFilter(titleSearch("ı"))));
 }
 
 // Guards against the combo boxes and the passive setting adding the wrong condition.

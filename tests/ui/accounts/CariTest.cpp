@@ -1,6 +1,7 @@
 // The account page driven by keys and clicks against the service with the demo company.
 
 #include "AccountsFixture.h"
+#include "support/Wait.h"
 
 #include "ui/accounts/CariAra.h"
 #include "ui/accounts/CariKartAra.h"
@@ -63,6 +64,31 @@ TEST_F(CariTest, QuickTitleSearchFollowsTheMatchSetting) {
         EXPECT_TRUE(f.CK_Edit1->isClearVisible());
         EXPECT_EQ(f.CK_LabelKayit->text(), QString::number(found.size()) + QStringLiteral(" / 6"));
     }
+}
+
+// Guards the abandoning of stale searches in the window: letters typed before the window reads
+// its events each start a search that the next one stops; the grid and the counts keep the
+// last applied result until the search of the whole text has ended, then show its cards.
+TEST_F(CariTest, FastTypingShowsOnlyTheLastSearch) {
+    addCard(QStringLiteral("GIDA KURU TİCARET"), 0, 1, QStringLiteral("G1"));
+    addCard(QStringLiteral("KURU GIDA PAZARI"), 0, 1, QStringLiteral("G2"));
+    reloadCards();
+    Tfrm_Cari& f = frame();
+    velor::accounts::CardSearchRun& run = f.cardSearches();
+    run.setSliceRows(1); // every card a slice, as a million cards in slices of thousands
+    const velor::accounts::CardSearchRun::Counts before = run.counts();
+    const QStringList all = titles(m_dm->T_CariKart);
+    ASSERT_EQ(all.size(), 6);
+    typeInto(f.CK_Edit1, QStringLiteral("kuru gıda"));
+    EXPECT_TRUE(run.scanning());
+    EXPECT_EQ(titles(m_dm->T_CariKart), all);
+    EXPECT_EQ(f.CK_LabelKayit->text(), QStringLiteral("6 / 6"));
+    ASSERT_TRUE(velor::test::WaitUntil([&] { return !run.scanning(); }));
+    const QStringList found = titles(m_dm->T_CariKart);
+    EXPECT_EQ(found.size(), 2) << found.join(u',').toStdString();
+    EXPECT_EQ(f.CK_LabelKayit->text(), QStringLiteral("2 / 6"));
+    EXPECT_EQ(run.counts().applied - before.applied, 1);
+    EXPECT_EQ(run.counts().abandoned - before.abandoned, 8);
 }
 
 // Guards against the placeholder caption being searched for as text.
