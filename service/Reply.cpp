@@ -83,6 +83,8 @@ bool RowStream::next(QByteArrayView& slice, qsizetype bytes) {
             m_ended = true;
             break;
         }
+        if (m_keep && !m_keep(m_statement))
+            continue;
         m_reply.beginRow();
         m_writeRow(m_reply, m_statement);
     }

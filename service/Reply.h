@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -53,6 +54,8 @@ public:
     RowStream& operator=(const RowStream&) = delete;
 
     void keepAlive(std::shared_ptr<void> owner) { m_owner = std::move(owner); }
+    // Rows for which keep() is false are read and left out (criteria SQL cannot hold).
+    void setKeep(std::function<bool(const Statement&)> keep) { m_keep = std::move(keep); }
     // The next slice of the reply: whole rows until it holds at least `bytes` bytes, valid until
     // the next call; false once the last row has been read (the slice then holds the last rows,
     // perhaps none). Store errors are thrown (DatabaseError).
@@ -62,6 +65,7 @@ private:
     std::shared_ptr<void> m_owner; // first in, last out: the statement goes before its connection
     Statement m_statement;
     WriteRow m_writeRow;
+    std::function<bool(const Statement&)> m_keep;
     ListReply m_reply;
     bool m_ended = false;
 };

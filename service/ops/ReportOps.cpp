@@ -151,8 +151,21 @@ void rawField(ListReply& reply, const Statement& st, int column) {
     reply.field(QByteArrayView(text, length));
 }
 
-QByteArray reportRows(CallContext& ctx) {
-    const Query q = readQuery(ctx.payload("sorgu"));
+void reportRow(ListReply& reply, const Statement& st) {
+    for (int column = ColId; column <= ColUnvan; ++column)
+        rawField(reply, st, column);
+    rawField(reply, st, ColAciklama);
+    reply.amount(st.integer(ColMiktar));
+    reply.amount(st.integer(ColBfiyat));
+    rawField(reply, st, ColRenk);
+    reply.amount(st.integer(ColBorc));
+    reply.amount(st.integer(ColAlacak));
+    rawField(reply, st, ColPbirim);
+}
+
+// A year of movements is a long reply: sent while read, like the other lists.
+std::unique_ptr<RowStream> reportRows(CallContext& ctx) {
+    Query q = readQuery(ctx.payload("sorgu"));
     const QByteArray sql = statementText(q);
     Statement st = ctx.db.prepare(sql.constData());
     st.bind(1, ctx.companyId);
@@ -167,28 +180,19 @@ QByteArray reportRows(CallContext& ctx) {
     if (!q.currency.isEmpty())
         st.bind(6, q.currency);
 
-    ListReply reply;
-    while (st.next()) {
-        if (!q.texts.empty() && !matchesTexts(st, q.texts))
-            continue;
-        reply.beginRow();
-        for (int column = ColId; column <= ColUnvan; ++column)
-            rawField(reply, st, column);
-        rawField(reply, st, ColAciklama);
-        reply.amount(st.integer(ColMiktar));
-        reply.amount(st.integer(ColBfiyat));
-        rawField(reply, st, ColRenk);
-        reply.amount(st.integer(ColBorc));
-        reply.amount(st.integer(ColAlacak));
-        rawField(reply, st, ColPbirim);
+    auto rows = std::make_unique<RowStream>(std::move(st), reportRow);
+    if (!q.texts.empty()) {
+        rows->setKeep([texts = std::move(q.texts)](const Statement& row) {
+            return matchesTexts(row, texts);
+        });
     }
-    return reply.take();
+    return rows;
 }
 
 } // namespace
 
 void AddReportOperations(OperationTable& table) {
-    table.push_back({"velor.get_rapor_cari", Access::Company, reportRows});
+    table.push_back({"velor.get_rapor_cari", Access::Company, nullptr, reportRows});
 }
 
 } // namespace velor::service

@@ -1,5 +1,7 @@
 #include "BooksFixture.h"
 
+#include <httplib.h>
+
 #include <QDate>
 #include <QDateTime>
 
@@ -176,6 +178,42 @@ TEST_F(ReportQueryTest, MalformedQueriesAreRefused) {
     EXPECT_EQ(call("velor.get_rapor_cari").status, 400);
     EXPECT_EQ(call("velor.get_rapor_cari", "&sorgu=bm90IGEgcGF5bG9hZA%3D%3D").status, 400);
     EXPECT_EQ(callAs({}, "velor.get_rapor_cari", data(january(), "sorgu")).status, 403);
+}
+
+// Guards a long report, which is sent while it is read: chunked, and a description criterion
+// (checked row by row in the service) keeps exactly its rows across the reply's slices.
+TEST_F(ReportQueryTest, LongReportsArriveWholeInChunks) {
+    const QString cid = QString::number(sqlValue("SELECT cid FROM movement WHERE id = " + m_first));
+    // About 400 bytes a row over March: several slices of the reply; every seventh row special.
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "3000) INSERT INTO movement (company_id, cid, tarih, kod, tur, borc, "
+                       "aciklama) SELECT %1, %2, %3 + i, printf('9%07d', i), 'B', 10000, "
+                       "CASE WHEN i % 7 = 0 THEN 'Şube ödemesi ' ELSE 'satış ' END || i || ' ' "
+                       "|| replace(hex(zeroblob(180)), '00', 'ğ') FROM n")
+            .arg(m_company)
+            .arg(cid)
+            .arg(at(3, 1)));
+    const QStringList march = {"start=" + QString::number(at(3, 1, 0)),
+                               "end=" + QString::number(at(3, 31, 23))};
+
+    httplib::Client client("127.0.0.1", m_server->port());
+    const std::string body = "islem=velor.get_rapor_cari&sess_id=" + m_sid.toStdString() +
+                             data(march, "sorgu").toStdString();
+    const auto all = client.Post("/api", body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->get_header_value("Transfer-Encoding"), "chunked");
+    EXPECT_GT(all->body.size(), 3u * 64u * 1024u);
+    EXPECT_EQ(Rows({all->status, QByteArray::fromStdString(all->body)}).size(), 3000);
+
+    const QList<QStringList> rows = Rows(query(QStringList(march) << "aciklama=ŞUBE ÖDEMESİ"));
+    ASSERT_EQ(rows.size(), 3000 / 7);
+    qint64 lastDate = 0;
+    for (const QStringList& row : rows) {
+        EXPECT_TRUE(row.value(10).startsWith(u"Şube ödemesi ")) << row.value(10).toStdString();
+        EXPECT_EQ(row.value(10).section(u' ', 2, 2).toInt() % 7, 0);
+        EXPECT_GT(row.value(4).toLongLong(), lastDate);
+        lastDate = row.value(4).toLongLong();
+    }
 }
 
 } // namespace
