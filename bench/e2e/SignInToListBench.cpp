@@ -10,6 +10,7 @@
 //
 // Each measuring mode prints one line: "<mode> cards=N ms=T peak_mib=M".
 
+#include "bench/DemoStore.h"
 #include "data/DataModule.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -31,6 +32,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -56,13 +58,10 @@ void report(const char* mode, qint64 cards, double ms) {
 // Cards of a long-standing business: titles of three words and a number, codes, contact data,
 // an address, balances; about 240 bytes of reply a card.
 int seed(const QString& db, int cards) {
-    {
-        velor::service::ServerOptions options;
-        options.dbPath = db;
-        options.seedDemo = true;
-        velor::service::Server server(options);
-        if (!server.start())
-            return 1;
+    try {
+        SeedDemoStore(db);
+    } catch (const std::exception&) {
+        return 1;
     }
     velor::service::Database store(db);
     velor::service::Transaction tx(store);

@@ -13,6 +13,7 @@
 #include "ui/reports/Total.h"
 #include "ui/reports/TotalRows.h"
 
+#include "bench/DemoStore.h"
 #include "bench/ui/DemoShots.h"
 
 #include "core/Clock.h"
@@ -47,23 +48,9 @@ using velor::service::Database;
 
 // The demo store with the accounts, categories and movements written straight to the store.
 void seedBooks(const QString& path) {
-    {
-        velor::service::ServerOptions options;
-        options.dbPath = path;
-        options.seedDemo = true;
-        velor::service::Server seeding(options);
-        if (!seeding.start())
-            throw std::runtime_error("service did not start");
-        seeding.stop();
-    }
+    const std::int64_t company = SeedDemoStore(path);
     Database db(path);
     velor::service::Transaction tx(db);
-    std::int64_t company = 0;
-    {
-        auto st = db.prepare("SELECT MIN(id) FROM company");
-        st.next();
-        company = st.integer(0);
-    }
     std::vector<std::int64_t> categories;
     for (int c = 0; c < CategoryCount; ++c) {
         db.prepare("INSERT INTO category (company_id, kategori) VALUES (?, ?)")

@@ -11,6 +11,7 @@
 #include "ui/lists/ListPanel.h"
 
 #include "DemoShots.h"
+#include "bench/DemoStore.h"
 
 #include "core/Clock.h"
 #include "core/CommonUtils.h"
@@ -38,24 +39,9 @@ using velor::service::Database;
 
 // The demo store with one busy cash box and one busy account, written straight to the store.
 void seedBusyBooks(const QString& path, std::int64_t& kasa, std::int64_t& cari) {
-    {
-        // The service makes the store and seeds the demo company.
-        velor::service::ServerOptions options;
-        options.dbPath = path;
-        options.seedDemo = true;
-        velor::service::Server seeding(options);
-        if (!seeding.start())
-            throw std::runtime_error("service did not start");
-        seeding.stop();
-    }
+    const std::int64_t company = SeedDemoStore(path);
     Database db(path);
     velor::service::Transaction tx(db);
-    std::int64_t company = 0;
-    {
-        auto st = db.prepare("SELECT MIN(id) FROM company");
-        st.next();
-        company = st.integer(0);
-    }
     db.prepare("INSERT INTO kasa_card (company_id, durum, pbirim, kod, kasaadi) VALUES (?, 1, "
                "'TL', 'YK1', 'YOĞUN KASA')")
         .bind(1, company)
