@@ -75,12 +75,7 @@ protected:
         MainWindowFixture::SetUp();
         writeSetting(QStringLiteral("THEME"), QStringLiteral("Start"), QStringLiteral("1"));
         RegisterMailWindows(m_main.get());
-        signIn(velor::shell::test::DemoEmail, velor::shell::test::DemoPassword);
-        if (!m_main->MainPanel->isVisible())
-            m_main->SecClick();
-        ASSERT_TRUE(m_main->MainPanel->isVisible());
-        m_main->InformationTimer.stop();
-        m_main->ReminderTimer.stop();
+        ASSERT_NO_FATAL_FAILURE(signInToDemo());
         m_grid.setTable(&DM->T_CariKart);
         velor::widgets::GridColumn kod;
         kod.field = QStringLiteral("KOD");

@@ -37,15 +37,14 @@ protected:
 
     // Signs in and opens the demo company, whatever else the account holds.
     void signInToDemo() {
-        signIn(velor::shell::test::DemoEmail, velor::shell::test::DemoPassword);
-        if (!m_main->MainPanel->isVisible())
-            m_main->SecClick();
-        ASSERT_TRUE(m_main->MainPanel->isVisible());
+        ASSERT_NO_FATAL_FAILURE(MainWindowFixture::signInToDemo());
         m_demoId = demoCompany();
-        if (m_main->CompanyID != m_demoId)
+        if (m_main->CompanyID != m_demoId) {
             ASSERT_TRUE(m_main->OpenCompany(int(m_demoId)));
-        m_main->InformationTimer.stop();
-        m_main->ReminderTimer.stop();
+            // Opening a company starts the pop-up timers again.
+            m_main->InformationTimer.stop();
+            m_main->ReminderTimer.stop();
+        }
     }
     std::int64_t demoCompany() {
         velor::service::Database db(m_dbPath);

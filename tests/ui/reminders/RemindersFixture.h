@@ -42,15 +42,6 @@ protected:
         RegisterReminderScreens(m_main.get());
     }
 
-    void signInToDemo() {
-        signIn(velor::shell::test::DemoEmail, velor::shell::test::DemoPassword);
-        if (!m_main->MainPanel->isVisible())
-            m_main->SecClick();
-        ASSERT_TRUE(m_main->MainPanel->isVisible());
-        m_main->InformationTimer.stop();
-        m_main->ReminderTimer.stop();
-    }
-
     // The account card id of the demo account with that position in the card list's id order.
     int account(int index) {
         QList<int> ids;

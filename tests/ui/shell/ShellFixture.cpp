@@ -48,6 +48,15 @@ void MainWindowFixture::signIn(const QString& email, const QString& password) {
     panel->OnaylaButton->click();
 }
 
+void MainWindowFixture::signInToDemo() {
+    signIn(DemoEmail, DemoPassword);
+    if (!m_main->MainPanel->isVisible())
+        m_main->SecClick();
+    ASSERT_TRUE(m_main->MainPanel->isVisible());
+    m_main->InformationTimer.stop();
+    m_main->ReminderTimer.stop();
+}
+
 std::int64_t MainWindowFixture::demoAccount() {
     velor::service::Database db(m_dbPath);
     velor::service::Statement st = db.prepare("SELECT id FROM account WHERE email = ?");

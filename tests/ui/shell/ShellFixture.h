@@ -29,6 +29,8 @@ protected:
     void startWindow();
     // Types the address and password into the sign-in panel and presses "Onayla".
     void signIn(const QString& email, const QString& password);
+    // Signs in to the demo account and ends on the main panel, the pop-up timers stopped.
+    void signInToDemo();
     // The demo account's number in the store.
     std::int64_t demoAccount();
     std::int64_t addCompany(const QString& title, int period, std::int64_t successor = 0);
