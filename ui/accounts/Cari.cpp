@@ -117,15 +117,10 @@ const CariReminderWindows& CariReminders() {
 }
 
 void RegisterCariScreen() {
-    Tfrm_Main::SetScreenFactory(1, [](QWidget* centre) -> QWidget* {
-        velor::shell::GeneralSettings settings;
-        QString folder;
-        if (frm_Main) {
-            settings = frm_Main->Settings;
-            folder = frm_Main->SettingsFolder;
-        }
-        return new Tfrm_Cari(centre, settings, folder); // owned by the centre area
-    });
+    Tfrm_Main::SetPageFactory(
+        1,
+        [](QWidget* centre, const velor::shell::GeneralSettings& settings,
+           const QString& folder) -> QWidget* { return new Tfrm_Cari(centre, settings, folder); });
 }
 
 Tfrm_Cari::Tfrm_Cari(QWidget* parent, const velor::shell::GeneralSettings& settings,

@@ -3,11 +3,13 @@
 #include "ui/cashbank/KasaAra.h"
 #include "ui/cashbank/KasaDetay2.h"
 #include "ui/cashbank/KasaKart.h"
+#include "ui/shell/Main.h"
 
 void RegisterBankaScreen() {
-    velor::cashbank::RegisterPage(
-        3, [](QWidget* centre, const velor::shell::GeneralSettings& settings,
-              const QString& folder) { return new Tfrm_Banka(centre, settings, folder); });
+    Tfrm_Main::SetPageFactory(
+        3,
+        [](QWidget* centre, const velor::shell::GeneralSettings& settings,
+           const QString& folder) -> QWidget* { return new Tfrm_Banka(centre, settings, folder); });
 }
 
 Tfrm_Banka::Tfrm_Banka(QWidget* parent, const velor::shell::GeneralSettings& settings,

@@ -33,20 +33,6 @@ using velor::table::RecordId;
 using velor::widgets::GridColumn;
 namespace lists = velor::lists;
 
-void RegisterPage(int screen,
-                  const std::function<QWidget*(QWidget*, const velor::shell::GeneralSettings&,
-                                               const QString&)>& make) {
-    Tfrm_Main::SetScreenFactory(screen, [make](QWidget* centre) -> QWidget* {
-        velor::shell::GeneralSettings settings;
-        QString folder;
-        if (frm_Main) {
-            settings = frm_Main->Settings;
-            folder = frm_Main->SettingsFolder;
-        }
-        return make(centre, settings, folder); // owned by the centre area
-    });
-}
-
 CashBankPage::CashBankPage(const Side& side, PageWindows windows, QWidget* parent,
                            const velor::shell::GeneralSettings& settings,
                            const QString& settingsFolder)

@@ -192,9 +192,4 @@ PageWindows WindowsOf() {
     return w;
 }
 
-// Registers a page as the main window's screen n.
-void RegisterPage(
-    int screen, const std::function<QWidget*(QWidget* centre, const velor::shell::GeneralSettings&,
-                                             const QString&)>& make);
-
 } // namespace velor::cashbank

@@ -3,11 +3,13 @@
 #include "ui/cashbank/KasaAra.h"
 #include "ui/cashbank/KasaDetay2.h"
 #include "ui/cashbank/KasaKart.h"
+#include "ui/shell/Main.h"
 
 void RegisterKasaScreen() {
-    velor::cashbank::RegisterPage(
-        2, [](QWidget* centre, const velor::shell::GeneralSettings& settings,
-              const QString& folder) { return new Tfrm_Kasa(centre, settings, folder); });
+    Tfrm_Main::SetPageFactory(
+        2,
+        [](QWidget* centre, const velor::shell::GeneralSettings& settings,
+           const QString& folder) -> QWidget* { return new Tfrm_Kasa(centre, settings, folder); });
 }
 
 Tfrm_Kasa::Tfrm_Kasa(QWidget* parent, const velor::shell::GeneralSettings& settings,

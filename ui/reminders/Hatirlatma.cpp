@@ -395,15 +395,11 @@ void Tfrm_Hatirlatma::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------- registration
 
 void RegisterReminderScreens(Tfrm_Main* main) {
-    Tfrm_Main::SetScreenFactory(4, [](QWidget* centre) -> QWidget* {
-        velor::shell::GeneralSettings settings;
-        QString folder;
-        if (frm_Main) {
-            settings = frm_Main->Settings;
-            folder = frm_Main->SettingsFolder;
-        }
-        return new Tfrm_Hatirlatma(centre, settings, folder); // owned by the centre area
-    });
+    Tfrm_Main::SetPageFactory(4,
+                              [](QWidget* centre, const velor::shell::GeneralSettings& settings,
+                                 const QString& folder) -> QWidget* {
+                                  return new Tfrm_Hatirlatma(centre, settings, folder);
+                              });
     if (main)
         main->SetWindowOpener(
             ShellWindow::Bildirimler,

@@ -105,6 +105,11 @@ public:
     // n as a child of the centre area. Without one the screen is an empty frame named after it.
     using ScreenFactory = std::function<QWidget*(QWidget* centreArea)>;
     static void SetScreenFactory(int n, ScreenFactory factory);
+    // A screen made with the main window's general settings and settings folder (defaults
+    // when there is no main window).
+    using PageFactory = std::function<QWidget*(
+        QWidget* centreArea, const velor::shell::GeneralSettings&, const QString& folder)>;
+    static void SetPageFactory(int n, PageFactory factory);
     // `closer` closes the window when the main window needs it gone (the notification popup
     // when the window is maximized or restored, or the theme menu opens).
     void SetWindowOpener(ShellWindow window, std::function<void()> opener,

@@ -212,6 +212,18 @@ void Tfrm_Main::SetScreenFactory(int n, ScreenFactory factory) {
         screenFactories()[std::size_t(n - 1)] = std::move(factory);
 }
 
+void Tfrm_Main::SetPageFactory(int n, PageFactory factory) {
+    SetScreenFactory(n, ScreenFactory([make = std::move(factory)](QWidget* centre) {
+                         velor::shell::GeneralSettings settings;
+                         QString folder;
+                         if (frm_Main) {
+                             settings = frm_Main->Settings;
+                             folder = frm_Main->SettingsFolder;
+                         }
+                         return make(centre, settings, folder); // owned by the centre area
+                     }));
+}
+
 QWidget* Tfrm_Main::Screen(int n) const {
     return n >= 1 && n <= ScreenCount ? m_screens[std::size_t(n - 1)].data() : nullptr;
 }
