@@ -251,13 +251,22 @@ void BM_LibreOffice_CsvToPdf(benchmark::State& state) {
         }
     }
     const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
-    int pages = 0;
-    for (auto _ : state) {
+    const auto convert = [&] {
         QProcess p;
         p.start(soffice, {QStringLiteral("-env:UserInstallation=") + profile,
                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                           QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), csv});
-        if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return p.waitForFinished(300000) && p.exitCode() == 0;
+    };
+    // A user's LibreOffice has its profile already: making it on the first start is not part
+    // of a conversion, and counting it would flatter our side.
+    if (!convert()) {
+        state.SkipWithError("soffice failed");
+        return;
+    }
+    int pages = 0;
+    for (auto _ : state) {
+        if (!convert())
             state.SkipWithError("soffice failed");
     }
     QProcess info;
