@@ -58,8 +58,9 @@ void report(const char* mode, qint64 cards, double ms) {
 // Cards of a long-standing business: titles of three words and a number, codes, contact data,
 // an address, balances; about 240 bytes of reply a card.
 int seed(const QString& db, int cards) {
+    std::int64_t company = 0;
     try {
-        SeedDemoStore(db);
+        company = SeedDemoStore(db);
     } catch (const std::exception&) {
         return 1;
     }
@@ -67,14 +68,14 @@ int seed(const QString& db, int cards) {
     velor::service::Transaction tx(store);
     store
         .prepare(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1), "
             "w(k, word) AS (VALUES (0, 'GIDA'), (1, 'KURU'), (2, 'TİCARET'), (3, 'İNŞAAT'), "
             "(4, 'ÇELİK'), (5, 'ŞAHİN'), (6, 'ÖZTÜRK'), (7, 'GÜNEŞ'), (8, 'KIRTASİYE'), "
             "(9, 'AMBALAJ'), (10, 'TEKSTİL'), (11, 'OTOMOTİV'), (12, 'ELEKTRİK'), (13, 'YAPI'), "
             "(14, 'LTD.'), (15, 'A.Ş.'), (16, 'SAN.'), (17, 'ŞTİ.')) "
             "INSERT INTO cari_card (company_id, tarih, durum, pbirim, kod, unvan, yetkili, gsm, "
             "tel, adres, il, ilce, vdaire, vno, eposta, risk_limit, renk, starih, borc, alacak) "
-            "SELECT (SELECT MIN(id) FROM company), 1700000000 + i, 1, 'TL', printf('C%07d', i), "
+            "SELECT ?2, 1700000000 + i, 1, 'TL', printf('C%07d', i), "
             "(SELECT word FROM w WHERE k = i % 18) || ' ' || (SELECT word FROM w WHERE k = "
             "(i / 18) % 18) || ' ' || (SELECT word FROM w WHERE k = (i / 324) % 18) || ' ' || i, "
             "'Yetkili Kişi ' || i, printf('0532 %07d', i), printf('0216 %07d', i), "
@@ -82,6 +83,7 @@ int seed(const QString& db, int cards) {
             "'Kadıköy V.D.', printf('%010d', i), 'cari' || i || '@ornek.com.tr', 0, i % 5, "
             "1700000000 + i, (i * 7919) % 1000000 * 100, (i * 104729) % 1000000 * 100 FROM n")
         .bind(1, cards)
+        .bind(2, company)
         .run();
     tx.commit();
     return 0;

@@ -117,10 +117,7 @@ const CariReminderWindows& CariReminders() {
 }
 
 void RegisterCariScreen() {
-    Tfrm_Main::SetPageFactory(
-        1,
-        [](QWidget* centre, const velor::shell::GeneralSettings& settings,
-           const QString& folder) -> QWidget* { return new Tfrm_Cari(centre, settings, folder); });
+    Tfrm_Main::SetPage<Tfrm_Cari>(1);
 }
 
 Tfrm_Cari::Tfrm_Cari(QWidget* parent, const velor::shell::GeneralSettings& settings,

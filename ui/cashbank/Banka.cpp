@@ -6,10 +6,7 @@
 #include "ui/shell/Main.h"
 
 void RegisterBankaScreen() {
-    Tfrm_Main::SetPageFactory(
-        3,
-        [](QWidget* centre, const velor::shell::GeneralSettings& settings,
-           const QString& folder) -> QWidget* { return new Tfrm_Banka(centre, settings, folder); });
+    Tfrm_Main::SetPage<Tfrm_Banka>(3);
 }
 
 Tfrm_Banka::Tfrm_Banka(QWidget* parent, const velor::shell::GeneralSettings& settings,

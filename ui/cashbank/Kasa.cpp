@@ -6,10 +6,7 @@
 #include "ui/shell/Main.h"
 
 void RegisterKasaScreen() {
-    Tfrm_Main::SetPageFactory(
-        2,
-        [](QWidget* centre, const velor::shell::GeneralSettings& settings,
-           const QString& folder) -> QWidget* { return new Tfrm_Kasa(centre, settings, folder); });
+    Tfrm_Main::SetPage<Tfrm_Kasa>(2);
 }
 
 Tfrm_Kasa::Tfrm_Kasa(QWidget* parent, const velor::shell::GeneralSettings& settings,

@@ -395,11 +395,7 @@ void Tfrm_Hatirlatma::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------- registration
 
 void RegisterReminderScreens(Tfrm_Main* main) {
-    Tfrm_Main::SetPageFactory(4,
-                              [](QWidget* centre, const velor::shell::GeneralSettings& settings,
-                                 const QString& folder) -> QWidget* {
-                                  return new Tfrm_Hatirlatma(centre, settings, folder);
-                              });
+    Tfrm_Main::SetPage<Tfrm_Hatirlatma>(4);
     if (main)
         main->SetWindowOpener(
             ShellWindow::Bildirimler,

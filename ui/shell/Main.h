@@ -105,11 +105,15 @@ public:
     // n as a child of the centre area. Without one the screen is an empty frame named after it.
     using ScreenFactory = std::function<QWidget*(QWidget* centreArea)>;
     static void SetScreenFactory(int n, ScreenFactory factory);
-    // A screen made with the main window's general settings and settings folder (defaults
-    // when there is no main window).
-    using PageFactory = std::function<QWidget*(
-        QWidget* centreArea, const velor::shell::GeneralSettings&, const QString& folder)>;
-    static void SetPageFactory(int n, PageFactory factory);
+    // Screen n is a Page made with the main window's general settings and settings folder
+    // (defaults when there is no main window).
+    template <class Page> static void SetPage(int n) {
+        SetPageFactory(n,
+                       [](QWidget* centre, const velor::shell::GeneralSettings& settings,
+                          const QString& folder) -> QWidget* {
+                           return new Page(centre, settings, folder); // owned by the centre area
+                       });
+    }
     // `closer` closes the window when the main window needs it gone (the notification popup
     // when the window is maximized or restored, or the theme menu opens).
     void SetWindowOpener(ShellWindow window, std::function<void()> opener,
@@ -173,6 +177,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using PageFactory = std::function<QWidget*(
+        QWidget* centreArea, const velor::shell::GeneralSettings&, const QString& folder)>;
+    static void SetPageFactory(int n, PageFactory factory);
+
     // Creation.
     void FormCreate();
     void FormShow();

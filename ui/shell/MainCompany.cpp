@@ -220,7 +220,7 @@ void Tfrm_Main::SetPageFactory(int n, PageFactory factory) {
                              settings = frm_Main->Settings;
                              folder = frm_Main->SettingsFolder;
                          }
-                         return make(centre, settings, folder); // owned by the centre area
+                         return make(centre, settings, folder);
                      }));
 }
 
